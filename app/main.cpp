@@ -1,0 +1,21 @@
+// cl50: estimates median lethal concentrations from dose-mortality data.
+#include <cstdio>
+
+#include "app/main_loop.h"
+#include "platform/console.h"
+#include "platform/console_ncurses.h"
+
+int main() {
+  InstallConsoleSignalHandlers();
+  NcursesConsole terminal;
+  if (!terminal.Start()) {
+    std::fprintf(stderr, "cl50 : un terminal est nécessaire.\n");
+    return 1;
+  }
+  ConsoleReset();
+  ConsoleAttach(&terminal);
+  int code = RunProgram();
+  ConsoleAttach(nullptr);
+  terminal.Stop();
+  return code;
+}

@@ -1,0 +1,4 @@
+#pragma once
+// "Quitte": the red warning box and the yes/no question; true when the user
+// confirmed with "O".
+bool ConfirmQuit();

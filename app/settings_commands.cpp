@@ -1,0 +1,5 @@
+#include "app/settings_commands.h"
+
+// Not built yet: the command returns to the menu.
+void NumberFormatCommand() {}
+void DataLocationCommand() {}

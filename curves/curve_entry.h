@@ -1,0 +1,4 @@
+#pragma once
+// The 152-field curve entry form.
+
+void BuildCurveForm();

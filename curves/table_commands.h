@@ -1,0 +1,4 @@
+#pragma once
+// The "Modification des données" menu and its commands.
+
+void RunModificationMenu();

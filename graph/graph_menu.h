@@ -1,0 +1,4 @@
+#pragma once
+// The "Graphique" menu.
+
+void RunGraphMenu();

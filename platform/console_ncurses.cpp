@@ -1,0 +1,339 @@
+#include "platform/console_ncurses.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/cp850.h"
+#include "platform/key_decoder.h"
+
+namespace {
+
+volatile sig_atomic_t ResizePending = 0;
+volatile sig_atomic_t TerminationSignal = 0;
+
+void OnResize(int) { ResizePending = 1; }
+void OnTermination(int sig) { TerminationSignal = sig; }
+
+void OnCrash(int sig) {
+  // Leave the alternate screen, show the cursor, reset colours and modes.
+  static const char reset[] = "\033[0m\033[?25h\033[0 q\033[?1049l\r\n";
+  ssize_t ignored = write(STDOUT_FILENO, reset, sizeof reset - 1);
+  (void)ignored;
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void SetHandler(int sig, void (*handler)(int)) {
+  struct sigaction action;
+  memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+// DOS colour numbers run blue, green, cyan, red; ANSI red, green, yellow, blue.
+constexpr short AnsiOfDos[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+constexpr int IdleTimeoutMs = 100;  // how often the key loop looks at the signal flags
+constexpr int EscDelayMs = 25;      // how long an Esc waits for the rest of a sequence
+
+}  // namespace
+
+void InstallConsoleSignalHandlers() {
+  SetHandler(SIGWINCH, OnResize);
+  SetHandler(SIGTERM, OnTermination);
+  SetHandler(SIGHUP, OnTermination);
+  SetHandler(SIGINT, OnTermination);
+  SetHandler(SIGSEGV, OnCrash);
+  SetHandler(SIGBUS, OnCrash);
+  SetHandler(SIGFPE, OnCrash);
+  SetHandler(SIGABRT, OnCrash);
+}
+
+struct NcursesConsole::Impl {
+  FILE* out = nullptr;
+  FILE* in = nullptr;
+  const char* terminalType = nullptr;
+  SCREEN* screen = nullptr;
+  bool running = false;
+  bool suspended = false;
+  bool richColours = false;
+  bool pairReady[257] = {};
+  bool haveShown = false;
+  ScreenGrid shown{};
+  ScreenGrid last{};
+  int lastRow = 1, lastColumn = 1;
+  CursorLook lastLook = CursorLook::Hidden;
+  CursorLook shownLook = CursorLook::Hidden;
+  bool lookKnown = false;
+  std::string pending;  // bytes read but not yet decoded
+
+  bool TooSmall() const { return LINES < ScreenRows || COLS < ScreenColumns; }
+
+  short PairOf(uint8_t attr, attr_t& extra) {
+    int fg = attr & 0x0F, bg = (attr >> 4) & 0x0F;
+    extra = 0;
+    short pair;
+    short fgColour, bgColour;
+    if (richColours) {
+      pair = static_cast<short>(attr + 1);
+      fgColour = static_cast<short>(AnsiOfDos[fg & 7] + (fg & 8));
+      bgColour = static_cast<short>(AnsiOfDos[bg & 7] + (bg & 8));
+    } else {
+      // Fewer than 16 colours: bright foregrounds become bold.
+      pair = static_cast<short>((bg & 7) * 8 + (fg & 7) + 1);
+      fgColour = AnsiOfDos[fg & 7];
+      bgColour = AnsiOfDos[bg & 7];
+      if (fg & 8) extra = A_BOLD;
+    }
+    if (!pairReady[pair]) {
+      init_pair(pair, fgColour, bgColour);
+      pairReady[pair] = true;
+    }
+    return pair;
+  }
+
+  void DrawCell(int row, int column, ScreenCell cell) {
+    attr_t extra;
+    short pair = PairOf(cell.attr, extra);
+    wchar_t text[2] = {static_cast<wchar_t>(Cp850ToUnicode(cell.ch)), 0};
+    cchar_t cc;
+    setcchar(&cc, text, extra, pair, nullptr);
+    int top = (LINES - ScreenRows) / 2, left = (COLS - ScreenColumns) / 2;
+    mvadd_wch(top + row, left + column, &cc);
+  }
+
+  void ShowEnlargeRequest() {
+    erase();
+    std::string line1 = "Fenêtre trop petite : " + std::to_string(COLS) + " × " + std::to_string(LINES);
+    std::string line2 = "Agrandissez-la à 80 colonnes × 25 lignes au moins.";
+    int row = LINES / 2 - 1;
+    if (row < 0) row = 0;
+    mvaddnstr(row, 0, line1.c_str(), -1);
+    if (row + 1 < LINES) mvaddnstr(row + 1, 0, line2.c_str(), -1);
+    curs_set(0);
+    refresh();
+  }
+
+  void SendCursorShape(CursorLook look) {
+    if (lookKnown && look == shownLook) return;
+    const char* ss = tigetstr(const_cast<char*>("Ss"));
+    bool decscusr = ss != nullptr && ss != reinterpret_cast<char*>(-1);
+    if (look == CursorLook::Hidden) {
+      curs_set(0);
+    } else if (decscusr) {
+      curs_set(1);
+      putp(tparm(ss, look == CursorLook::Block ? 2 : 4));
+    } else {
+      curs_set(look == CursorLook::Block ? 2 : 1);
+    }
+    shownLook = look;
+    lookKnown = true;
+  }
+
+  void Redraw(bool everything) {
+    if (TooSmall()) {
+      ShowEnlargeRequest();
+      haveShown = false;
+      return;
+    }
+    if (everything || !haveShown) {
+      erase();
+      for (int r = 0; r < ScreenRows; ++r)
+        for (int c = 0; c < ScreenColumns; ++c) DrawCell(r, c, last.cells[r][c]);
+    } else {
+      for (int r = 0; r < ScreenRows; ++r)
+        for (int c = 0; c < ScreenColumns; ++c) {
+          const ScreenCell& now = last.cells[r][c];
+          const ScreenCell& was = shown.cells[r][c];
+          if (now.ch != was.ch || now.attr != was.attr) DrawCell(r, c, now);
+        }
+    }
+    shown = last;
+    haveShown = true;
+    int top = (LINES - ScreenRows) / 2, left = (COLS - ScreenColumns) / 2;
+    move(top + lastRow - 1, left + lastColumn - 1);
+    SendCursorShape(lastLook);
+    refresh();
+  }
+
+  void FollowResize() {
+    ResizePending = 0;
+    struct winsize size;
+    if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+      resizeterm(size.ws_row, size.ws_col);
+    clearok(curscr, TRUE);
+    lookKnown = false;
+    Redraw(true);
+  }
+
+  void LeaveOnSignal() {
+    int sig = TerminationSignal;
+    if (sig == 0) return;
+    Close();
+    signal(sig, SIG_DFL);
+    raise(sig);
+  }
+
+  void Close() {
+    if (!running) return;
+    if (!suspended) {
+      ResetCursorShape();
+      endwin();
+    }
+    delscreen(screen);
+    screen = nullptr;
+    running = false;
+  }
+
+  void ResetCursorShape() {
+    const char* se = tigetstr(const_cast<char*>("Se"));
+    if (se != nullptr && se != reinterpret_cast<char*>(-1)) putp(se);
+    curs_set(1);
+    lookKnown = false;
+  }
+
+  // One byte from the terminal, waiting at most `timeoutMs` (-1: the idle loop).
+  int NextByte(int timeoutMs) {
+    while (true) {
+      LeaveOnSignal();
+      if (ResizePending) FollowResize();
+      timeout(timeoutMs < 0 ? IdleTimeoutMs : timeoutMs);
+      int ch = getch();
+      if (ch != ERR && ch != KEY_RESIZE) return ch & 0xFF;
+      if (ch == KEY_RESIZE) {
+        ResizePending = 1;
+        continue;
+      }
+      if (timeoutMs >= 0) return -1;
+    }
+  }
+};
+
+NcursesConsole::NcursesConsole() : impl_(new Impl) {
+  impl_->out = stdout;
+  impl_->in = stdin;
+}
+
+NcursesConsole::NcursesConsole(FILE* out, FILE* in, const char* terminalType) : impl_(new Impl) {
+  impl_->out = out;
+  impl_->in = in;
+  impl_->terminalType = terminalType;
+}
+
+NcursesConsole::~NcursesConsole() {
+  Stop();
+  delete impl_;
+}
+
+bool NcursesConsole::Start() {
+  if (impl_->terminalType == nullptr && (!isatty(fileno(impl_->in)) || !isatty(fileno(impl_->out))))
+    return false;
+  setlocale(LC_ALL, "");
+  // Today's terminals expect UTF-8; a server without a locale gets C.UTF-8.
+  if (strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
+  impl_->screen = newterm(impl_->terminalType, impl_->out, impl_->in);
+  if (impl_->screen == nullptr) return false;
+  set_term(impl_->screen);
+  impl_->running = true;
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);  // sequences go through our own table
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  if (has_colors()) {
+    start_color();
+    impl_->richColours = COLORS >= 16 && COLOR_PAIRS >= 257;
+  }
+  curs_set(0);
+  return true;
+}
+
+void NcursesConsole::Stop() { impl_->Close(); }
+
+void NcursesConsole::Present(const ScreenGrid& grid, int cursorRow, int cursorColumn,
+                             CursorLook look) {
+  if (!impl_->running || impl_->suspended) return;
+  impl_->last = grid;
+  impl_->lastRow = cursorRow;
+  impl_->lastColumn = cursorColumn;
+  impl_->lastLook = look;
+  impl_->Redraw(false);
+}
+
+KeyEvent NcursesConsole::ReadKey() {
+  Impl& m = *impl_;
+  while (true) {
+    if (m.pending.empty()) {
+      int b = m.NextByte(-1);
+      m.pending += static_cast<char>(b);
+    }
+    KeyDecoding d = DecodeKey(m.pending, true);
+    while (d.outcome == KeyDecoding::NeedMore) {
+      int b = m.NextByte(EscDelayMs);
+      if (b < 0) {
+        d = DecodeKey(m.pending, false);
+        break;
+      }
+      m.pending += static_cast<char>(b);
+      d = DecodeKey(m.pending, true);
+    }
+    m.pending.erase(0, d.used);
+    // While the window is too small, keys are not for the program.
+    if (d.outcome == KeyDecoding::Key && !m.TooSmall()) return d.key;
+  }
+}
+
+bool NcursesConsole::KeyWaiting() {
+  Impl& m = *impl_;
+  if (!m.pending.empty()) return true;
+  int b = m.NextByte(0);
+  if (b < 0) return false;
+  m.pending += static_cast<char>(b);
+  return true;
+}
+
+void NcursesConsole::Bell() {
+  if (impl_->running && !impl_->suspended) beep();
+}
+
+void NcursesConsole::Suspend() {
+  Impl& m = *impl_;
+  if (!m.running || m.suspended) return;
+  m.ResetCursorShape();
+  endwin();
+  m.suspended = true;
+}
+
+void NcursesConsole::Resume() {
+  Impl& m = *impl_;
+  if (!m.running || !m.suspended) return;
+  m.suspended = false;
+  // The shell may have changed the modes: set them up again, redraw all.
+  reset_prog_mode();
+  raw();
+  noecho();
+  nonl();
+  clearok(curscr, TRUE);
+  m.lookKnown = false;
+  m.haveShown = false;
+  if (ResizePending) {
+    m.FollowResize();
+  } else {
+    struct winsize size;
+    if (ioctl(fileno(m.out), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+        (size.ws_row != LINES || size.ws_col != COLS))
+      resizeterm(size.ws_row, size.ws_col);
+  }
+  m.Redraw(true);
+}

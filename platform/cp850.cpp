@@ -1,0 +1,116 @@
+#include "platform/cp850.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace {
+
+// Bytes 0x00-0x1F as the PC character set draws them, then 0x80-0xFF.
+constexpr char32_t LowPictures[32] = {
+    U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+    U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
+    U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
+
+constexpr char32_t HighHalf[128] = {
+    U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
+    U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü', U'ø', U'£', U'Ø', U'×', U'ƒ',
+    U'á', U'í', U'ó', U'ú', U'ñ', U'Ñ', U'ª', U'º', U'¿', U'®', U'¬', U'½', U'¼', U'¡', U'«', U'»',
+    U'░', U'▒', U'▓', U'│', U'┤', U'Á', U'Â', U'À', U'©', U'╣', U'║', U'╗', U'╝', U'¢', U'¥', U'┐',
+    U'└', U'┴', U'┬', U'├', U'─', U'┼', U'ã', U'Ã', U'╚', U'╔', U'╩', U'╦', U'╠', U'═', U'╬', U'¤',
+    U'ð', U'Ð', U'Ê', U'Ë', U'È', U'ı', U'Í', U'Î', U'Ï', U'┘', U'┌', U'█', U'▄', U'¦', U'Ì', U'▀',
+    U'Ó', U'ß', U'Ô', U'Ò', U'õ', U'Õ', U'µ', U'þ', U'Þ', U'Ú', U'Û', U'Ù', U'ý', U'Ý', U'¯', U'´',
+    U'\u00AD', U'±', U'‗', U'¾', U'¶', U'§', U'÷', U'¸', U'°', U'¨', U'·', U'¹', U'³', U'²', U'■', U'\u00A0'};
+
+const std::unordered_map<char32_t, uint8_t>& ReverseTable() {
+  static const std::unordered_map<char32_t, uint8_t> table = [] {
+    std::unordered_map<char32_t, uint8_t> t;
+    for (int b = 1; b < 32; ++b) t.emplace(LowPictures[b], static_cast<uint8_t>(b));
+    t.emplace(U'\u2302', 0x7F);
+    for (int b = 0; b < 128; ++b) t.emplace(HighHalf[b], static_cast<uint8_t>(0x80 + b));
+    return t;
+  }();
+  return table;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+char32_t Cp850ToUnicode(uint8_t byte) {
+  static const std::array<char32_t, 256> table = [] {
+    std::array<char32_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+      t[b] = b < 32 ? LowPictures[b] : b < 0x80 ? static_cast<char32_t>(b) : HighHalf[b - 0x80];
+    t[0x7F] = U'\u2302';
+    return t;
+  }();
+  return table[byte];
+}
+
+bool UnicodeToCp850(char32_t codePoint, uint8_t& byte) {
+  if (codePoint < 0x80) {
+    byte = static_cast<uint8_t>(codePoint);
+    return true;
+  }
+  const auto& table = ReverseTable();
+  auto it = table.find(codePoint);
+  if (it == table.end()) return false;
+  byte = it->second;
+  return true;
+}
+
+std::string Utf8ToCp850(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    auto lead = static_cast<uint8_t>(utf8[i]);
+    int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (extra < 0) {  // stray continuation byte
+      ++i;
+      continue;
+    }
+    if (i + extra >= utf8.size()) break;  // sequence cut at the end
+    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+    i += extra + 1;
+    uint8_t b;
+    if (UnicodeToCp850(cp, b)) out += static_cast<char>(b);
+  }
+  return out;
+}
+
+std::string CodePointToUtf8(char32_t codePoint) {
+  std::string out;
+  AppendUtf8(out, codePoint);
+  return out;
+}
+
+std::string Cp850ToUtf8(std::string_view cp850) {
+  std::string out;
+  out.reserve(cp850.size() * 2);
+  for (char c : cp850) {
+    auto b = static_cast<uint8_t>(c);
+    // Control bytes inside a text (a line end) stay as they are; the screen
+    // shows them as pictures through Cp850ToUnicode.
+    AppendUtf8(out, b < 0x80 ? static_cast<char32_t>(b) : Cp850ToUnicode(b));
+  }
+  return out;
+}

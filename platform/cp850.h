@@ -1,0 +1,26 @@
+#pragma once
+// Code page 850: the byte set of every text the program shows, stores and
+// prints. Cells, curve titles and listings hold CP850 bytes; the terminal and
+// the sources speak UTF-8.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Unicode code point shown for a CP850 byte. Bytes 0x01-0x1F and 0x7F show
+// the pictures of the PC character set (► ◄ ↑ ↓ ...), 0x00 a blank.
+char32_t Cp850ToUnicode(uint8_t byte);
+
+// CP850 byte for a code point; false when the code page has none.
+bool UnicodeToCp850(char32_t codePoint, uint8_t& byte);
+
+// One code point as UTF-8.
+std::string CodePointToUtf8(char32_t codePoint);
+
+// Whole strings. Characters without a CP850 byte are dropped.
+std::string Utf8ToCp850(std::string_view utf8);
+std::string Cp850ToUtf8(std::string_view cp850);
+
+// Source literals are UTF-8: "Mémoire"_cp is the CP850 text.
+inline std::string operator""_cp(const char* text, std::size_t length) {
+  return Utf8ToCp850(std::string_view(text, length));
+}

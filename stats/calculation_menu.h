@@ -1,0 +1,4 @@
+#pragma once
+// The "Calculs" menu.
+
+void RunCalculationMenu();

@@ -1,0 +1,331 @@
+#include "tui/form.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/console.h"
+#include "platform/cp850.h"
+#include "platform/keys.h"
+#include "tui/number_format.h"
+#include "tui/screen.h"
+
+namespace {
+
+constexpr char KeyHelpText[] =
+    "\x18\x19 Tab ShiftTab-champ  PgUp PgDn CtrlHome CtrlEnd-page  \x11\xC4\xD9-valide   Esc-quitte";
+
+std::string Cut(const std::string& s, size_t n) { return s.substr(0, n); }
+
+std::string Upper(char c) { return std::string(1, c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
+
+// Switches writeTrailingZeros off for one scope.
+struct TrailingZerosOff {
+  bool saved = NumberFormat.writeTrailingZeros;
+  TrailingZerosOff() { NumberFormat.writeTrailingZeros = false; }
+  ~TrailingZerosOff() { NumberFormat.writeTrailingZeros = saved; }
+};
+
+bool ParseInteger(const std::string& text, int16_t& value) {
+  if (text.empty()) {
+    value = 0;
+    return true;
+  }
+  const char* start = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(start, &end, 10);
+  if (end == start || *end != '\0' || errno == ERANGE || v < INT16_MIN || v > INT16_MAX ||
+      text[0] == ' ')
+    return false;
+  value = static_cast<int16_t>(v);
+  return true;
+}
+
+bool ParseReal(std::string& text, double& value) {
+  if (!text.empty() && text[0] == '.') text = "0" + text;
+  if (text.empty()) {
+    value = 0;
+    return true;
+  }
+  // Plain decimal numbers only: digits, one point, an exponent; no "inf",
+  // "nan" or hexadecimal forms.
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || c == 'e'))
+      return false;
+  const char* start = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(start, &end);
+  if (end == start || *end != '\0' || !std::isfinite(v)) return false;
+  // After a sign the text must go on with a digit: "-.25" is refused.
+  size_t first = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  if (first >= text.size() || text[first] < '0' || text[first] > '9') return false;
+  value = v;
+  return true;
+}
+
+bool InBounds(const FormField& field, double v) {
+  return !(field.low < field.high) || (field.low <= v && v <= field.high);
+}
+
+bool LeavesField(bool extended, uint8_t code) {
+  if (!extended) return code == KeyCodeTab || code == KeyCodeEnter;
+  switch (code) {
+    case ScanShiftTab: case ScanUp: case ScanPgUp: case ScanDown: case ScanPgDn:
+    case ScanCtrlEnd: case ScanCtrlHome:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void EndEdit() {
+  SetTextColour(0x07);
+  HideCursor();
+}
+
+}  // namespace
+
+void InitTextField(FormField& field, int row, int column, const std::string& label, bool upperCase,
+                   int width, const std::string& text) {
+  std::string l = Cut(label, 80);
+  field.kind = FieldKind::Text;
+  field.row = static_cast<uint8_t>(row);
+  field.column = static_cast<uint8_t>(column);
+  field.label = l.empty() ? l : Cut(l + " ", 80);
+  field.width = static_cast<uint8_t>(width);
+  field.upperCase = upperCase;
+  field.text = Cut(text, 255);
+}
+
+void InitChoiceField(FormField& field, int row, int column, const std::string& label,
+                     const std::string& letters, char initialLetter) {
+  std::string l = Cut(label, 80);
+  field.kind = FieldKind::Choice;
+  field.row = static_cast<uint8_t>(row);
+  field.column = static_cast<uint8_t>(column);
+  field.letters = Cut(letters, 10);
+  if (!l.empty()) {
+    l += " (";
+    for (size_t i = 0; i < field.letters.size(); ++i) l += (i ? "/" : "") + Upper(field.letters[i]);
+    l += ") ";
+  }
+  field.label = Cut(l, 80);
+  field.width = 1;
+  field.upperCase = true;
+  field.choice = initialLetter;
+  field.text = std::string(1, initialLetter);
+}
+
+void InitIntegerField(FormField& field, int row, int column, const std::string& label, int16_t low,
+                      int16_t high, int16_t value) {
+  std::string l = Cut(label, 80);
+  std::string lowText = std::to_string(low), highText = std::to_string(high);
+  field.kind = FieldKind::Integer;
+  field.row = static_cast<uint8_t>(row);
+  field.column = static_cast<uint8_t>(column);
+  field.width = static_cast<uint8_t>(std::max(lowText.size(), highText.size()));
+  if (!l.empty()) l += " (" + lowText + " " + "à"_cp + " " + highText + ") ";
+  field.label = Cut(l, 80);
+  field.upperCase = true;
+  field.low = low;
+  field.high = high;
+  field.intValue = value;
+  field.text = Trim(FormatInteger(value));
+}
+
+void InitRealField(FormField& field, int row, int column, const std::string& label, double low,
+                   double high, double value) {
+  std::string l = Cut(label, 80);
+  field.kind = FieldKind::Real;
+  field.row = static_cast<uint8_t>(row);
+  field.column = static_cast<uint8_t>(column);
+  field.label = l.empty() ? l : Cut(l + " ", 80);
+  field.width = static_cast<uint8_t>(NumberFormat.totalWidth);
+  field.upperCase = true;
+  field.low = low;
+  field.high = high;
+  field.realValue = value;
+  TrailingZerosOff off;
+  field.text = Trim(FormatReal(value));
+}
+
+void DrawField(const FormField& field, bool highlighted) {
+  WriteAt(field.label + "[", field.row, field.column, FormLabelColour);
+  std::string shown = field.text;
+  if (shown.size() < field.width) shown.append(field.width - shown.size(), ' ');
+  SetTextColour(highlighted ? FormEditColour : FormFieldColour);
+  WriteText(shown);
+  SetTextColour(FormLabelColour);
+  WriteText("]");
+}
+
+bool ValidateField(std::string& editText, FormField& field) {
+  TrailingZerosOff off;
+  std::string buffer = Trim(editText);
+  bool accepted = false;
+  switch (field.kind) {
+    case FieldKind::Text:
+      accepted = true;
+      break;
+    case FieldKind::Choice:
+      accepted = !buffer.empty() && field.letters.find(buffer) != std::string::npos;
+      if (accepted) field.choice = buffer[0];
+      break;
+    case FieldKind::Integer: {
+      int16_t v;
+      accepted = ParseInteger(buffer, v) && InBounds(field, v);
+      if (accepted) field.intValue = v;
+      break;
+    }
+    case FieldKind::Real: {
+      double v;
+      accepted = ParseReal(buffer, v) && InBounds(field, v);
+      if (accepted) {
+        field.realValue = v;
+        buffer = Trim(FormatReal(v));
+      }
+      break;
+    }
+  }
+  if (!accepted) {
+    editText.clear();
+    SoundBell();
+    return false;
+  }
+  editText = buffer;
+  field.text = buffer;
+  DrawField(field, false);
+  return true;
+}
+
+void EditField(FormField& field, FormKey& key) {
+  DrawField(field, true);
+  const int x0 = field.column + static_cast<int>(field.label.size()) + 1;
+  const int xMax = x0 + field.width - 1;
+  std::string buffer = field.text;
+  bool insert = false;
+  bool firstKey = true;
+  ShowCursor();
+  int cursor = x0;
+  while (true) {
+    std::string shown = buffer;
+    if (shown.size() < field.width) shown.append(field.width - shown.size(), ' ');
+    WriteAt(shown, field.row, x0, FormEditColour);
+    if (buffer.empty()) cursor = x0;
+    MoveCursor(cursor, field.row);
+    size_t pos = static_cast<size_t>(cursor - x0 + 1);
+    int len = static_cast<int>(buffer.size());
+    uint8_t code = ReadKeyByte();
+    bool extended = false;
+    if (field.upperCase && code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 'a' + 'A');
+    if (code == 0) {
+      code = ReadKeyByte();
+      extended = true;
+      switch (code) {
+        case ScanHome: cursor = x0; break;
+        case ScanEnd: cursor = std::min(x0 + len, xMax); break;
+        case ScanLeft: if (cursor > x0) --cursor; break;
+        case ScanRight: if (cursor < x0 + len && cursor < xMax) ++cursor; break;
+        case ScanIns:
+          insert = !insert;
+          if (insert) BlockCursor(); else ShowCursor();
+          break;
+        case ScanDel: if (static_cast<int>(pos) <= len) buffer.erase(pos - 1, 1); break;
+        default: break;
+      }
+    } else if (code == KeyCodeBackspace) {
+      if (cursor > x0) {
+        buffer.erase(pos - 2, 1);
+        --cursor;
+      }
+    } else if (code == KeyCodeEsc) {
+      DrawField(field, false);
+      EndEdit();
+      key = KeyEsc;
+      return;
+    } else if (code >= 32) {
+      char c = static_cast<char>(code);
+      if (firstKey) {
+        buffer = std::string(1, c);
+      } else if (insert) {
+        if (len < field.width) buffer.insert(pos - 1, 1, c);
+      } else if (static_cast<int>(pos) <= len) {
+        buffer[pos - 1] = c;
+      } else {
+        buffer += c;
+      }
+      if (cursor < xMax) ++cursor;
+    }
+    firstKey = false;
+    if (!LeavesField(extended, code)) continue;
+    if (ValidateField(buffer, field)) {
+      EndEdit();
+      key = code;
+      return;
+    }
+  }
+}
+
+void RunForm(int count, FormField* form, FormKey& key) {
+  for (int i = 0; i < count; ++i) DrawField(form[i], false);
+  ShowKeyHelp(KeyHelpText);
+  int i = 1;
+  while (true) {
+    EditField(form[i - 1], key);
+    switch (key) {
+      case KeyTab: case KeyDown:
+        i = i == count ? 1 : i + 1;
+        break;
+      case KeyShiftTab: case KeyUp:
+        i = i == 1 ? count : i - 1;
+        break;
+      case KeyEnter:
+        if (i == count) return;
+        ++i;
+        break;
+      default:
+        return;  // PgUp, PgDn, Ctrl-Home, Ctrl-End, Esc
+    }
+  }
+}
+
+void AskText(int row, int column, const std::string& label, bool upperCase, int width,
+             std::string& text, bool& escaped) {
+  FormField field;
+  InitTextField(field, row, column, label, upperCase, width, text);
+  FormKey key;
+  EditField(field, key);
+  escaped = key == KeyEsc;
+  if (!escaped) text = field.text;
+}
+
+void AskChoice(int row, int column, const std::string& label, const std::string& letters,
+               char& choice, bool& escaped) {
+  FormField field;
+  InitChoiceField(field, row, column, label, letters, choice);
+  FormKey key;
+  EditField(field, key);
+  escaped = key == KeyEsc;
+  if (!escaped) choice = field.choice;
+}
+
+void AskInteger(int row, int column, const std::string& label, int16_t low, int16_t high,
+                int16_t& value, bool& escaped) {
+  FormField field;
+  InitIntegerField(field, row, column, label, low, high, value);
+  FormKey key;
+  EditField(field, key);
+  escaped = key == KeyEsc;
+  if (!escaped) value = field.intValue;
+}
+
+bool AskYesNo(int row, int column, const std::string& label, bool defaultYes, bool& escaped) {
+  FormField field;
+  InitChoiceField(field, row, column, label, "ON", defaultYes ? 'O' : 'N');
+  FormKey key;
+  EditField(field, key);
+  escaped = key == KeyEsc;
+  return !escaped && field.choice == 'O';
+}

@@ -1,0 +1,28 @@
+#pragma once
+// How every number of a screen, listing or file is written.
+#include <cstdint>
+#include <string>
+
+struct NumberFormatSettings {
+  int16_t totalWidth = 11;
+  int16_t digitsBefore = 4;
+  int16_t digitsAfter = 4;
+  bool floatingNotation = false;
+  bool writeNullValues = true;
+  bool writeTrailingZeros = true;
+};
+
+extern NumberFormatSettings NumberFormat;
+
+void ResetNumberFormat();
+
+std::string FormatReal(double x);
+std::string FormatInteger(int16_t n);
+
+std::string TrimLeft(const std::string& s);
+std::string TrimRight(const std::string& s);
+std::string Trim(const std::string& s);
+std::string Replicate(char ch, int count);
+std::string PadRight(const std::string& s, int width);
+std::string PadLeft(const std::string& s, int width);
+std::string CentreLine(const std::string& s);
