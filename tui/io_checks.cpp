@@ -1,0 +1,42 @@
+#include "tui/io_checks.h"
+
+#include "platform/cp850.h"
+#include "platform/files.h"
+#include "tui/screen.h"
+
+bool IoErrorFlag = false;
+
+bool CheckRange(const std::string& label, int16_t value, int16_t low, int16_t high) {
+  bool ok = low <= value && value <= high;
+  if (!ok)
+    ShowMessage(label.substr(0, 80) + " hors de l'intervalle [" + std::to_string(low) + ".." +
+                std::to_string(high) + "]");
+  return ok;
+}
+
+std::string IoErrorText(int code) {
+  switch (code) {
+    case 2: return "Fichier non trouvé"_cp;
+    case 3: return "Chemin non trouvé"_cp;
+    case 4: return "Trop de fichiers ouverts"_cp;
+    case 5: return "Accès au fichier refusé"_cp;
+    case 12: return "Code d'accès invalide"_cp;
+    case 15: return "Nom de lecteur invalide"_cp;
+    case 16: return "Impossible d'effacer le répertoire courant"_cp;
+    case 17: return "Impossible de renommer sur des lecteurs différents"_cp;
+    case 100: return "Lecture au-delà de la fin du fichier"_cp;
+    case 101: return "Erreur d'écriture (disque plein ?)"_cp;
+    case 102: return "Fichier non assigné"_cp;
+    case 103: return "Fichier non ouvert"_cp;
+    case 104: return "Fichier non ouvert en entrée"_cp;
+    case 105: return "Fichier non ouvert en sortie"_cp;
+    case 106: return "Format numérique invalide"_cp;
+    default: return "Erreur non identifiée"_cp;
+  }
+}
+
+void CheckIo() {
+  int code = TakeIoResult();
+  IoErrorFlag = code != 0;
+  if (IoErrorFlag) ShowMessage(IoErrorText(code));
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The standard range message and the French texts of file errors. After
+// every open, create, read, write, seek and close the caller runs CheckIo; on
+// IoErrorFlag it closes what it opened, abandons the operation and returns.
+#include <cstdint>
+#include <string>
+
+extern bool IoErrorFlag;
+
+// True when low <= value <= high; otherwise shows
+// "<label> hors de l'intervalle [low..high] !".
+bool CheckRange(const std::string& label, int16_t value, int16_t low, int16_t high);
+
+// Takes the pending result of the last file operation, sets IoErrorFlag and
+// shows the message of a failure.
+void CheckIo();
+
+// The French text of a result code ("Erreur non identifiée" for unknown codes).
+std::string IoErrorText(int code);
