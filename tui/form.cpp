@@ -12,8 +12,11 @@
 
 namespace {
 
-constexpr char KeyHelpText[] =
-    "\x18\x19 Tab ShiftTab-champ  PgUp PgDn CtrlHome CtrlEnd-page  \x11\xC4\xD9-valide   Esc-quitte";
+const std::string& KeyHelpText() {
+  static const std::string help =
+      "↑↓ Tab ShiftTab-champ  PgUp PgDn CtrlHome CtrlEnd-page  ◄─┘-valide   Esc-quitte"_cp;
+  return help;
+}
 
 std::string Cut(const std::string& s, size_t n) { return s.substr(0, n); }
 
@@ -270,7 +273,7 @@ void EditField(FormField& field, FormKey& key) {
 
 void RunForm(int count, FormField* form, FormKey& key) {
   for (int i = 0; i < count; ++i) DrawField(form[i], false);
-  ShowKeyHelp(KeyHelpText);
+  ShowKeyHelp(KeyHelpText());
   int i = 1;
   while (true) {
     EditField(form[i - 1], key);
