@@ -1,0 +1,156 @@
+#include "tui/file_prompts.h"
+
+#include <algorithm>
+
+#include "app/data_location.h"
+#include "platform/cp850.h"
+#include "tui/form.h"
+#include "tui/io_checks.h"
+#include "tui/number_format.h"
+#include "tui/screen.h"
+#include "tui/selection_list.h"
+
+namespace {
+
+constexpr int NameFieldWidth = 45;
+
+void AskFileName(std::string& name, bool& escaped) {
+  AskText(6, 10, "Nom du fichier", false, NameFieldWidth, name, escaped);
+}
+
+// The list of the files that match the pattern, sorted, as many as one list
+// shows; each entry pairs the shown cell with the real name.
+struct FileChoice {
+  std::vector<std::string> cells;
+  std::vector<std::string> names;
+  int columns;
+};
+
+FileChoice ListMatchingFiles(std::vector<std::string> found) {
+  if (found.size() > static_cast<size_t>(MaxListedFiles)) found.resize(MaxListedFiles);
+  FileListLayout layout = LayOutFileList(found);
+  found.resize(layout.count);
+  FileChoice choice{{}, {}, layout.columns};
+  std::vector<std::string> padded;
+  for (const auto& name : found) padded.push_back(PadRight(name, layout.nameWidth));
+  // Sort the padded cells and carry the real names along.
+  std::vector<size_t> order(found.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::vector<std::string> sorted = padded;
+  SortFileNames(sorted);
+  std::vector<bool> used(found.size(), false);
+  for (const auto& cell : sorted) {
+    for (size_t i = 0; i < padded.size(); ++i)
+      if (!used[i] && padded[i] == cell) {
+        used[i] = true;
+        choice.cells.push_back(cell.substr(0, layout.nameWidth));
+        choice.names.push_back(found[i]);
+        break;
+      }
+  }
+  return choice;
+}
+
+std::string ListTitle(const std::string& mask, int columns, int cellWidth) {
+  int room = columns * cellWidth - 2;
+  if (static_cast<int>(mask.size()) <= room) return mask;
+  return mask.substr(mask.size() - room);  // keep the end: the pattern itself
+}
+
+}  // namespace
+
+void CompleteFileNameWith(std::string& name, const std::string& suffix) {
+  if (SplitPath(name).directory.empty()) name = DataDirectory + "/" + name;
+  if (SplitPath(name).extension.empty()) name += "." + suffix;
+}
+
+void CompleteFileName(std::string& name) { CompleteFileNameWith(name, DataSuffix); }
+
+void SortFileNames(std::vector<std::string>& names) {
+  size_t n = names.size();
+  for (size_t i = 0; i + 1 < n; ++i) {
+    size_t m = i;
+    for (size_t j = i + 1; j < n; ++j)
+      if (names[j] < names[m]) m = j;
+    std::swap(names[i], names[m]);
+  }
+}
+
+void SelectFileName(std::string& name, bool& cancelled, bool& noMatch) {
+  name.clear();
+  cancelled = false;
+  noMatch = false;
+  DrawFrame("", 5, 7, 5, 76, SingleLine, true);
+  bool escaped;
+  AskFileName(DataFileMask, escaped);
+  if (escaped) {
+    cancelled = true;
+    return;
+  }
+  CompleteFileName(DataFileMask);
+  if (HasWildcards(DataFileMask)) {
+    std::vector<std::string> found;
+    if (FindFiles(DataFileMask, found) != 0 || found.empty()) {
+      noMatch = true;
+      return;
+    }
+    FileChoice files = ListMatchingFiles(found);
+    ClearWorkArea();
+    int chosen = 1;
+    int cellWidth = static_cast<int>(files.cells[0].size()) + 2;
+    ChooseOne(files.cells, 6, std::min<int>(files.columns, static_cast<int>(files.cells.size())),
+              ListTitle(DataFileMask, files.columns, cellWidth), chosen, escaped);
+    if (escaped) {
+      cancelled = true;
+      return;
+    }
+    name = SplitPath(DataFileMask).directory + files.names[chosen - 1];
+  } else {
+    name = DataFileMask;
+  }
+  DefaultFileName = name;
+}
+
+void OpenTextForReading(TextInputFile& file, bool& cancelled) {
+  do {
+    std::string name;
+    bool noMatch;
+    SelectFileName(name, cancelled, noMatch);
+    if (cancelled) return;
+    if (noMatch) {
+      ShowMessage("Fichier non trouvé"_cp);
+      IoErrorFlag = true;
+      continue;
+    }
+    OpenTextInput(file, name);
+    CheckIo();
+  } while (IoErrorFlag);
+}
+
+void OpenTextForWriting(TextOutputFile& file, bool& cancelled) {
+  cancelled = false;
+  std::string name = DefaultFileName;
+  CompleteFileName(name);
+  while (true) {
+    DrawFrame("", 5, 9, 5, 76, SingleLine, true);
+    WriteCentred(std::string(70, '\xC4'), 7, 0x1F);
+    bool escaped;
+    AskFileName(name, escaped);
+    if (escaped) {
+      cancelled = true;
+      return;
+    }
+    CompleteFileName(name);
+    if (FileExists(name)) {
+      bool yes = AskYesNo(8, 10, "Ce fichier existe. Voulez-vous l'écraser ?"_cp, false, escaped);
+      if (!yes) {
+        cancelled = true;
+        return;
+      }
+    }
+    CreateTextOutput(file, name);
+    CheckIo();
+    if (!IoErrorFlag) break;
+  }
+  DefaultFileName = name;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// "Nom du fichier": naming a data file to read (with a sorted list of the
+// files that match a pattern), opening a text file for reading, creating one
+// for writing after an overwrite question. Typed names keep their case and are
+// completed with the data directory and the data suffix.
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+constexpr int MaxListedFiles = 85;
+
+// Without a directory part: DataDirectory + "/" + name; then without an
+// extension: + "." + DataSuffix. A name ending with "." gets no suffix.
+void CompleteFileName(std::string& name);
+// The same with a fixed suffix (the transfer always completes with "TOX").
+void CompleteFileNameWith(std::string& name, const std::string& suffix);
+
+void SelectFileName(std::string& name, bool& cancelled, bool& noMatch);
+void OpenTextForReading(TextInputFile& file, bool& cancelled);
+void OpenTextForWriting(TextOutputFile& file, bool& cancelled);
+void SortFileNames(std::vector<std::string>& names);
