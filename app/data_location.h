@@ -9,6 +9,5 @@ extern std::string DataSuffix;       // without the point, at most 4 characters
 extern std::string DataFileMask;     // pattern offered when a data file is read
 extern std::string DefaultFileName;  // full name offered by the save prompts
 
-constexpr size_t MaxPathLength = 255;
 
 void InitDataLocation();

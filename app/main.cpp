@@ -4,8 +4,10 @@
 #include "app/main_loop.h"
 #include "platform/console.h"
 #include "platform/console_ncurses.h"
+#include "platform/printer.h"
 
 int main() {
+  PrinterRememberStartDirectory();
   InstallConsoleSignalHandlers();
   NcursesConsole terminal;
   if (!terminal.Start()) {
@@ -17,5 +19,6 @@ int main() {
   int code = RunProgram();
   ConsoleAttach(nullptr);
   terminal.Stop();
+  PrinterClose();
   return code;
 }

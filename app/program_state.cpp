@@ -2,15 +2,21 @@
 
 #include "app/data_location.h"
 #include "curves/curve.h"
+#include "curves/curve_entry.h"
+#include "curves/data_listing.h"
+#include "curves/input_source.h"
+#include "curves/table_commands.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/printer.h"
+#include "stats/calculation_menu.h"
+#include "stats/parameter_listing.h"
 #include "tui/io_checks.h"
 #include "tui/menu_bar.h"
 #include "tui/number_format.h"
+#include "tui/report.h"
 #include "tui/screen.h"
 
-// Add one line per program-wide record; keep every line that is here.
 void ResetProgramState() {
   ResetScreenState();
   ResetMenus();
@@ -21,4 +27,11 @@ void ResetProgramState() {
   ResetIoResult();
   ResetPrinter();
   ResetGraphics();
+  ResetInputSource();
+  ResetCurveForm();
+  ResetReport();
+  ResetDataListing();
+  ResetCalculationMenu();
+  ResetParameterListing();
+  ResetTableCommands();
 }

@@ -148,6 +148,7 @@ struct NcursesConsole::Impl {
     }
     if (everything || !haveShown) {
       erase();
+      clearok(stdscr, TRUE);
       for (int r = 0; r < ScreenRows; ++r)
         for (int c = 0; c < ScreenColumns; ++c) DrawCell(r, c, last.cells[r][c]);
     } else {
@@ -170,8 +171,7 @@ struct NcursesConsole::Impl {
     ResizePending = 0;
     struct winsize size;
     if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-      resizeterm(size.ws_row, size.ws_col);
-    clearok(curscr, TRUE);
+      resize_term(size.ws_row, size.ws_col);
     lookKnown = false;
     Redraw(true);
   }

@@ -25,9 +25,11 @@ constexpr char32_t HighHalf[128] = {
 const std::unordered_map<char32_t, uint8_t>& ReverseTable() {
   static const std::unordered_map<char32_t, uint8_t> table = [] {
     std::unordered_map<char32_t, uint8_t> t;
+    // ¶ and § are both pictures of 0x14/0x15 and printable at 0xF4/0xF5:
+    // the printable bytes come first and win.
+    for (int b = 0; b < 128; ++b) t.emplace(HighHalf[b], static_cast<uint8_t>(0x80 + b));
     for (int b = 1; b < 32; ++b) t.emplace(LowPictures[b], static_cast<uint8_t>(b));
     t.emplace(U'\u2302', 0x7F);
-    for (int b = 0; b < 128; ++b) t.emplace(HighHalf[b], static_cast<uint8_t>(0x80 + b));
     return t;
   }();
   return table;

@@ -15,7 +15,7 @@ TEST(Cp850, EveryByteRoundTrips) {
   for (int b = 1; b < 256; ++b) {
     uint8_t back = 0;
     ASSERT_TRUE(UnicodeToCp850(Cp850ToUnicode(static_cast<uint8_t>(b)), back)) << b;
-    if (b >= 0x20) {
+    if (b != 0x14 && b != 0x15) {  // ¶ and § print as 0xF4, 0xF5
       EXPECT_EQ(back, b);
     }
   }

@@ -19,10 +19,10 @@ struct Tmux {
   static bool Available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
   int Run(const std::string& args) const {
-    return std::system(("tmux -L " + socket + " " + args + " >/dev/null 2>&1").c_str());
+    return std::system(("tmux -u -L " + socket + " " + args + " >/dev/null 2>&1").c_str());
   }
   std::string Capture() const {
-    std::string command = "tmux -L " + socket + " capture-pane -p -t cl50";
+    std::string command = "tmux -u -L " + socket + " capture-pane -p -t cl50";
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];
@@ -49,7 +49,7 @@ struct Tmux {
   }
   void Start(int columns, int rows) {
     std::remove(exitFile.c_str());
-    std::string program = std::string("TERM=tmux-256color ") + CL50_BINARY + "; echo $? > " + exitFile +
+    std::string program = std::string("LANG=C.UTF-8 TERM=tmux-256color ") + CL50_BINARY + "; echo $? > " + exitFile +
                           "; sleep 30";
     Run("new-session -d -s cl50 -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
         " '" + program + "'");
@@ -65,10 +65,12 @@ TEST(Terminal, ShowsTheMenuAndQuitsWithExitCodeZero) {
   Tmux t;
   t.Start(100, 30);
   ASSERT_TRUE(t.WaitFor(" DETERMINATION DES CL50 ")) << t.Capture();
-  EXPECT_TRUE(t.WaitFor("Lit les données à partir du clavier ou d'un fichier"));
+  EXPECT_TRUE(t.WaitFor("Lit les données à partir du clavier ou d'un fichier")) << t.Capture();
   t.Run("send-keys -t cl50 e");
   EXPECT_TRUE(t.WaitFor("Introduisez les données SVP !")) << t.Capture();
-  t.Run("send-keys -t cl50 Left");
+  t.Run("send-keys -t cl50 Left");  // one key, an arrow too, clears the message
+  EXPECT_TRUE(t.WaitFor("Ecrit les données")) << t.Capture();
+  t.Run("send-keys -t cl50 Right");
   EXPECT_TRUE(t.WaitFor("Sauvegarde les données dans un fichier")) << t.Capture();
   t.Run("send-keys -t cl50 q");
   ASSERT_TRUE(t.WaitFor("Confirmez-vous cette option ?")) << t.Capture();
@@ -95,7 +97,7 @@ TEST(Terminal, TerminationSignalRestoresTheTerminal) {
   t.Start(100, 30);
   ASSERT_TRUE(t.WaitFor(" DETERMINATION DES CL50 "));
   // The pane runs a shell whose child is the program.
-  std::string kill = "pkill -TERM -P $(tmux -L " + t.socket + " display -p -t cl50 '#{pane_pid}')";
+  std::string kill = "pkill -TERM -P $(tmux -u -L " + t.socket + " display -p -t cl50 '#{pane_pid}')";
   ASSERT_EQ(std::system(kill.c_str()), 0);
   EXPECT_EQ(t.ExitCode(), "143");  // killed by SIGTERM, after the terminal was given back
   EXPECT_EQ(t.Capture().find("DETERMINATION"), std::string::npos);

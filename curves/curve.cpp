@@ -1,0 +1,72 @@
+#include "curves/curve.h"
+
+#include <bit>
+#include <cmath>
+#include <utility>
+
+CurveTable Curves;
+
+void ClearCurveTable() {
+  for (Curve& curve : Curves.curves) curve = Curve{};
+  Curves.count = 0;
+}
+
+bool IsValidPoint(double concentration, int16_t total, int16_t killed) {
+  return concentration > 0 && total > 0 && total <= MaxAnimals && killed >= 0 && killed <= total;
+}
+
+namespace {
+
+// A double keeps 52 fraction bits; the 6-byte real keeps 39 of them.
+constexpr int DroppedBits = 52 - 39;
+constexpr uint64_t DroppedMask = (uint64_t{1} << DroppedBits) - 1;
+constexpr uint64_t FirstDroppedBit = uint64_t{1} << (DroppedBits - 1);
+constexpr double SmallestSixByteReal = 0x1p-128;
+
+// The significand cut to 40 bits, rounded up when the first dropped bit is
+// set. Adding to the bit pattern carries into the exponent by itself.
+double RoundSignificand(double x) {
+  uint64_t bits = std::bit_cast<uint64_t>(x);
+  if (bits & FirstDroppedBit) bits += FirstDroppedBit;
+  return std::bit_cast<double>(bits & ~DroppedMask);
+}
+
+}  // namespace
+
+double RoundConcentration(double x) {
+  if (std::isnan(x) || std::fabs(x) >= SixByteRealLimit) return x;
+  if (std::fabs(x) < SmallestSixByteReal) return 0.0;
+  return RoundSignificand(x);
+}
+
+bool HasSixByteForm(double x) {
+  return std::isfinite(x) && std::fabs(RoundConcentration(x)) < SixByteRealLimit;
+}
+
+void SetCurvePoints(Curve& curve, const PointRow* rows, int rowCount) {
+  int k = 0;
+  for (int i = 0; i < rowCount && k < MaxPoints; ++i) {
+    double c = RoundConcentration(rows[i].concentration);
+    if (!IsValidPoint(c, rows[i].total, rows[i].killed)) continue;
+    curve.points[k++] = DosePoint{c, rows[i].total, rows[i].killed};
+  }
+  curve.pointCount = static_cast<int16_t>(k);
+  SortPoints(curve.points, k);
+  for (int i = k; i < MaxPoints; ++i) curve.points[i] = DosePoint{};
+}
+
+// Selection sort with a strict test: the first of equal smallest keys is
+// taken, and the exchange (done even with itself) may reorder equal keys.
+void SortPoints(DosePoint* points, int n) {
+  for (int i = 0; i < n - 1; ++i) {
+    int m = i;
+    double key = points[i].concentration;
+    for (int j = i + 1; j < n; ++j) {
+      if (points[j].concentration < key) {
+        m = j;
+        key = points[j].concentration;
+      }
+    }
+    std::swap(points[i], points[m]);
+  }
+}

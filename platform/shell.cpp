@@ -1,0 +1,86 @@
+#include "platform/shell.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace {
+
+const char* NonEmptyVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
+
+// Ignores Ctrl-C and Ctrl-\ in the program while a child owns the terminal;
+// the old handling comes back when it goes out of scope.
+struct TerminalSignalsIgnored {
+  struct sigaction oldInterrupt {};
+  struct sigaction oldQuit {};
+
+  TerminalSignalsIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldInterrupt);
+    sigaction(SIGQUIT, &ignore, &oldQuit);
+  }
+  ~TerminalSignalsIgnored() {
+    sigaction(SIGINT, &oldInterrupt, nullptr);
+    sigaction(SIGQUIT, &oldQuit, nullptr);
+  }
+  TerminalSignalsIgnored(const TerminalSignalsIgnored&) = delete;
+  TerminalSignalsIgnored& operator=(const TerminalSignalsIgnored&) = delete;
+};
+
+}  // namespace
+
+std::string CommandInterpreter() {
+  if (const char* comspec = NonEmptyVariable("COMSPEC")) return comspec;
+  if (const char* shell = NonEmptyVariable("SHELL")) return shell;
+  return "/bin/sh";
+}
+
+ShellOutcome ShellOutcomeForStartError(int error) {
+  if (error == 0) return ShellOutcome::Ran;
+  return error == ENOMEM || error == EAGAIN ? ShellOutcome::OutOfMemory : ShellOutcome::Failed;
+}
+
+int StartChildProgram(char* const argv[], const posix_spawn_file_actions_t* actions, pid_t& child) {
+  posix_spawnattr_t attributes;
+  if (const int error = posix_spawnattr_init(&attributes); error != 0) return error;
+  sigset_t all;
+  sigset_t none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  const int error = posix_spawnp(&child, argv[0], actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  return error;
+}
+
+int WaitForChild(pid_t child) {
+  int status = 0;
+  for (;;) {
+    if (waitpid(child, &status, 0) == child) return status;
+    if (errno != EINTR) return -1;
+  }
+}
+
+ShellOutcome RunCommandInterpreter() {
+  std::string program = CommandInterpreter();
+  char* argv[] = {program.data(), nullptr};
+  TerminalSignalsIgnored ignored;
+  pid_t child = -1;
+  if (const int error = StartChildProgram(argv, nullptr, child); error != 0) {
+    return ShellOutcomeForStartError(error);
+  }
+  WaitForChild(child);
+  return ShellOutcome::Ran;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Running the command interpreter of the "DOS" item, and starting child
+// programs in general.
+//
+// The interpreter is COMSPEC when it is set and not empty, else SHELL, else
+// /bin/sh. The value is the program itself, started directly (searched in
+// PATH when it has no "/"), never parsed by a shell, with no arguments. The
+// caller hands the terminal over around the call (ConsoleSuspend and
+// ConsoleResume); the child starts with the default handling of every
+// signal and nothing blocked, and the program ignores the terminal's
+// interrupt and quit keys while it waits, as system() does.
+#include <spawn.h>
+#include <sys/types.h>
+
+#include <string>
+
+enum class ShellOutcome {
+  Ran,          // the interpreter ran and ended, whatever its exit status
+  OutOfMemory,  // the system had no memory or process slot for it
+  Failed,       // it could not be started (missing, not executable, ...)
+};
+
+std::string CommandInterpreter();
+
+// Runs the interpreter and waits for it to end.
+ShellOutcome RunCommandInterpreter();
+
+// The outcome for an error of starting a child (fork or exec errno).
+ShellOutcome ShellOutcomeForStartError(int error);
+
+// Starts `argv[0]` (searched in PATH when it has no "/") with `actions`
+// (may be null), the default handling of every signal and an empty signal
+// mask. Returns 0 and the child's id, or the errno of the failure.
+int StartChildProgram(char* const argv[], const posix_spawn_file_actions_t* actions, pid_t& child);
+
+// Waits for the child to end; its wait status, or -1.
+int WaitForChild(pid_t child);

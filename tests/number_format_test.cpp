@@ -1,0 +1,160 @@
+#include "tui/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include "app/program_state.h"
+
+namespace {
+
+struct FixedCase {
+  double value;
+  const char* withZeros;
+  const char* withoutZeros;
+};
+
+// The default format: 11 columns, 4 decimals, fixed notation.
+const FixedCase DefaultCases[] = {
+    {12.5, "    12.5000", "    12.5   "},
+    {0, "     0.0000", "     0     "},
+    {100, "   100.0000", "   100     "},
+    {-0.001234, "    -0.0012", "    -0.0012"},
+    {-0.00001, "    -0.0000", "    -0     "},
+    {123456789, "123456789.0000", "123456789     "},
+    {0.00005, "     0.0001", "     0.0001"},
+    {-0.00005, "    -0.0001", "    -0.0001"},
+    {9.99995, "    10.0000", "    10     "},
+    {-999.99996, " -1000.0000", " -1000     "},
+    {0.125, "     0.1250", "     0.125 "},
+    {-0.0, "     0.0000", "     0     "},
+    // Below 0.01405 in binary, but its 18-digit conversion is 0.0140500...0,
+    // which rounds half away from zero.
+    {0.01405, "     0.0141", "     0.0141"},
+    {0.02495, "     0.0250", "     0.025 "},
+    // Digits past the 18th are zeros.
+    {1e35, "99999999999999996900000000000000000.0000", "99999999999999996900000000000000000     "},
+};
+
+TEST(FormatReal, DefaultFixedFormat) {
+  ResetProgramState();
+  for (const FixedCase& c : DefaultCases) {
+    NumberFormat.writeTrailingZeros = true;
+    EXPECT_EQ(FormatReal(c.value), c.withZeros) << c.value;
+    NumberFormat.writeTrailingZeros = false;
+    EXPECT_EQ(FormatReal(c.value), c.withoutZeros) << c.value;
+  }
+}
+
+TEST(FormatReal, ZeroAsBlanksWhenNullValuesAreNotWritten) {
+  ResetProgramState();
+  NumberFormat.writeNullValues = false;
+  EXPECT_EQ(FormatReal(0), std::string(11, ' '));
+  EXPECT_EQ(FormatReal(-0.0), std::string(11, ' '));
+  EXPECT_EQ(FormatReal(0.00001), "     0.0000");
+  NumberFormat.totalWidth = 8;
+  EXPECT_EQ(FormatReal(0), std::string(8, ' '));
+}
+
+TEST(FormatReal, NoDecimalsKeepsTheIntegerDigits) {
+  ResetProgramState();
+  NumberFormat.digitsAfter = 0;
+  NumberFormat.writeTrailingZeros = false;
+  EXPECT_EQ(FormatReal(120), "        120");
+  EXPECT_EQ(FormatReal(2.5), "          3");
+  EXPECT_EQ(FormatReal(-2.5), "         -3");
+  EXPECT_EQ(FormatReal(0.4), "          0");
+}
+
+TEST(FormatReal, FloatingNotation) {
+  ResetProgramState();
+  NumberFormat.floatingNotation = true;
+  NumberFormat.digitsBefore = 3;
+  NumberFormat.digitsAfter = 4;
+  NumberFormat.totalWidth = 14;
+  EXPECT_EQ(FormatReal(12.5), "  1.2500E+0001");
+  EXPECT_EQ(FormatReal(-0.001234), " -1.2340E-0003");
+  EXPECT_EQ(FormatReal(0), "  0.0000E+0000");
+  EXPECT_EQ(FormatReal(9.99996), "  1.0000E+0001");
+  EXPECT_EQ(FormatReal(1.7E308), "  1.7000E+0308");
+  EXPECT_EQ(FormatReal(4.9e-324), "  4.9407E-0324");
+  // Trailing zeros are only blanked in fixed notation.
+  NumberFormat.writeTrailingZeros = false;
+  EXPECT_EQ(FormatReal(12.5), "  1.2500E+0001");
+}
+
+TEST(FormatReal, FloatingNotationWithoutDecimalsKeepsOneDigitAfterThePoint) {
+  ResetProgramState();
+  NumberFormat.floatingNotation = true;
+  NumberFormat.digitsBefore = 3;
+  NumberFormat.digitsAfter = 0;
+  NumberFormat.totalWidth = 10;
+  EXPECT_EQ(FormatReal(12.5), "  1.3E+0001");
+  EXPECT_EQ(FormatReal(-0.5), " -5.0E-0001");
+}
+
+TEST(FormatReal, FloatingNotationHasAtMost18Digits) {
+  ResetProgramState();
+  NumberFormat.floatingNotation = true;
+  NumberFormat.digitsAfter = 20;
+  NumberFormat.totalWidth = 30;
+  EXPECT_EQ(FormatReal(0.1), "     1.00000000000000006E-0001");
+}
+
+TEST(FormatReal, HugeValuesTurnScientificInFixedNotation) {
+  ResetProgramState();
+  EXPECT_EQ(FormatReal(1e36), " 1.00000000000000004E+0036");
+  EXPECT_EQ(FormatReal(-1.7E308), "-1.69999999999999994E+0308");
+  NumberFormat.writeTrailingZeros = false;
+  EXPECT_EQ(FormatReal(1e36), " 1.00000000000000004E+0036");
+}
+
+TEST(FormatReal, ResultsAreCutTo80Characters) {
+  ResetProgramState();
+  NumberFormat.totalWidth = 120;
+  EXPECT_EQ(FormatReal(1).size(), 80u);
+  NumberFormat.writeNullValues = false;
+  EXPECT_EQ(FormatReal(0), std::string(80, ' '));
+}
+
+TEST(FormatInteger, WidthIsDigitsBeforePlusTwo) {
+  ResetProgramState();
+  EXPECT_EQ(FormatInteger(20), "    20");
+  EXPECT_EQ(FormatInteger(-5), "    -5");
+  EXPECT_EQ(FormatInteger(0), "     0");
+  EXPECT_EQ(FormatInteger(-32768), "-32768");
+  NumberFormat.digitsBefore = 1;
+  EXPECT_EQ(FormatInteger(12345), "12345");
+  NumberFormat.writeNullValues = false;
+  EXPECT_EQ(FormatInteger(0), "   ");
+}
+
+TEST(TextOperations, TrimPadReplicate) {
+  EXPECT_EQ(Trim("   "), "");
+  EXPECT_EQ(Trim("  a b  "), "a b");
+  EXPECT_EQ(TrimLeft("  a "), "a ");
+  EXPECT_EQ(TrimRight("  a "), "  a");
+  EXPECT_EQ(PadRight("abc", 2), "abc");
+  EXPECT_EQ(PadRight("abc", 5), "abc  ");
+  EXPECT_EQ(PadLeft("7", 3), "  7");
+  EXPECT_EQ(PadLeft("abc", 2), "abc");
+  EXPECT_EQ(Replicate('x', 0), "");
+  EXPECT_EQ(Replicate('x', -3), "");
+  EXPECT_EQ(Replicate('\xcd', 3), "\xcd\xcd\xcd");
+  EXPECT_EQ(Replicate('=', 255), std::string(80, '='));
+}
+
+TEST(TextOperations, ArgumentsAndResultsAreCutTo80) {
+  std::string long100(100, 'a');
+  EXPECT_EQ(PadLeft(long100, 5), std::string(80, 'a'));
+  EXPECT_EQ(PadRight("a", 200).size(), 80u);
+  EXPECT_EQ(TrimLeft(" " + long100), std::string(79, 'a'));
+  EXPECT_EQ(CentreLine(long100), std::string(80, 'a'));
+}
+
+TEST(TextOperations, CentreLine) {
+  EXPECT_EQ(CentreLine("Essai"), std::string(37, ' ') + "Essai");
+  std::string text79(79, 'x');
+  EXPECT_EQ(CentreLine(text79), text79);
+  EXPECT_EQ(CentreLine(""), std::string(40, ' '));
+}
+
+}  // namespace

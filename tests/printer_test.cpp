@@ -1,0 +1,125 @@
+// The printer channel: bytes unchanged to a file, a command or LPT1.PRN.
+#include "platform/printer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/program_state.h"
+#include "platform/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string AllByteValues() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    char pattern[] = "/tmp/cl50-printer-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    ResetProgramState();
+    unsetenv("CL50_PRINTER");
+    fs::remove_all(dir_);
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  void Target(const std::string& target) { setenv("CL50_PRINTER", target.c_str(), 1); }
+
+  std::string dir_;
+};
+
+TEST_F(PrinterTest, EveryByteReachesTheFileUnchangedAndIsAppended) {
+  std::ofstream(Path("printer.out"), std::ios::binary) << "before";
+  Target(Path("printer.out"));
+  EXPECT_TRUE(PrinterWrite(AllByteValues()));
+  EXPECT_TRUE(PrinterClose());
+  EXPECT_EQ(ReadBytes(Path("printer.out")), "before" + AllByteValues());
+  // Many one-byte writes pass the buffer in order.
+  std::string many;
+  for (int i = 0; i < 10000; ++i) many += static_cast<char>('a' + i % 26);
+  for (char c : many) ASSERT_TRUE(PrinterWrite(&c, 1));
+  EXPECT_TRUE(PrinterClose());
+  EXPECT_EQ(ReadBytes(Path("printer.out")), "before" + AllByteValues() + many);
+  EXPECT_EQ(PrinterTakeError(), 0);
+}
+
+TEST_F(PrinterTest, UnsetItAppendsToLpt1InTheStartDirectory) {
+  unsetenv("CL50_PRINTER");
+  const fs::path kept = fs::current_path();
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  PrinterRememberStartDirectory();
+  ASSERT_EQ(chdir(kept.c_str()), 0);  // a later change of directory does not move it
+  EXPECT_EQ(PrinterTarget(), fs::canonical(dir_).string() + "/LPT1.PRN");
+  EXPECT_TRUE(PrinterFlush());
+  EXPECT_TRUE(PrinterClose());
+  EXPECT_FALSE(fs::exists(Path("LPT1.PRN")));  // nothing printed, nothing created
+  EXPECT_TRUE(PrinterWrite("\x1B" "K\r\n"));
+  EXPECT_TRUE(PrinterClose());
+  EXPECT_EQ(ReadBytes(Path("LPT1.PRN")), "\x1B" "K\r\n");
+}
+
+TEST_F(PrinterTest, ACommandReceivesTheBytes) {
+  Target("|cat > '" + Path("piped.out") + "'");
+  EXPECT_TRUE(PrinterWrite(AllByteValues()));
+  EXPECT_TRUE(PrinterClose());  // waits for the command
+  EXPECT_EQ(ReadBytes(Path("piped.out")), AllByteValues());
+  EXPECT_TRUE(PrinterWrite("second job"));  // a new command for the next job
+  EXPECT_TRUE(PrinterClose());
+  EXPECT_EQ(ReadBytes(Path("piped.out")), "second job");
+  EXPECT_EQ(PrinterTakeError(), 0);
+}
+
+TEST_F(PrinterTest, ACommandThatFailsIsReportedAndTheProgramGoesOn) {
+  Target("|exit 3");
+  PrinterWrite("x");
+  EXPECT_FALSE(PrinterClose());
+  EXPECT_EQ(PrinterTakeError(), PrinterCommandFailed);
+  EXPECT_EQ(PrinterTakeError(), 0);
+
+  Target("|true");  // stops reading at once: the writes meet a closed pipe
+  const std::string block(65536, 'x');
+  bool failed = false;
+  for (int i = 0; i < 64 && !failed; ++i) failed = !PrinterWrite(block);
+  if (!failed) failed = !PrinterClose();
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(PrinterTakeError(), PrinterCommandFailed);
+  EXPECT_EQ(TakeIoResult(), 0);  // the file layer's code is not touched
+}
+
+TEST_F(PrinterTest, AnUnwritableTargetFailsWithItsFileCode) {
+  struct Case {
+    std::string target;
+    int code;
+  };
+  for (const Case& c : {Case{Path("nodir/printer.out"), 3}, Case{dir_, 5}, Case{"/dev/full", 101}}) {
+    Target(c.target);
+    const bool written = PrinterWrite("line\r\n") && PrinterClose();
+    EXPECT_FALSE(written) << c.target;
+    EXPECT_EQ(PrinterTakeError(), c.code) << c.target;
+  }
+  Target(Path("printer.out"));  // a later print opens the channel again
+  EXPECT_TRUE(PrinterWrite("ok"));
+  EXPECT_TRUE(PrinterClose());
+  EXPECT_EQ(ReadBytes(Path("printer.out")), "ok");
+}
+
+}  // namespace
