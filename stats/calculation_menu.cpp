@@ -1,4 +1,123 @@
 #include "stats/calculation_menu.h"
 
-// Not built yet: the command returns to the menu.
-void RunCalculationMenu() {}
+#include <algorithm>
+
+#include "platform/cp850.h"
+#include "stats/lc50_fit.h"
+#include "stats/parameter_listing.h"
+#include "tui/menu_bar.h"
+#include "tui/number_format.h"
+#include "tui/report.h"
+#include "tui/screen.h"
+#include "tui/selection_list.h"
+
+uint8_t CurrentCurve = 1;
+uint8_t SelectListPosition = 1;
+
+namespace {
+
+enum CalculationItem { SelectItem = 1, FitItem = 2, ParametersItem = 3, ParameterFileItem = 4 };
+
+// Appends and keeps the line within the report's 80 columns.
+void Append(std::string& line, const std::string& part) {
+  line += part;
+  if (line.size() > ReportLineWidth) line.resize(ReportLineWidth);
+}
+
+void AddResultLines(const Curve& curve) {
+  ReportAddLine("");
+  ReportAddLine(CentreLine(curve.title));
+  ReportAddLine(ListingDoubleRule);
+  ReportAddLine(ListingMargin + "Log CL50         = " + FormatReal(curve.logLc50));
+  ReportAddLine(ListingMargin + "Ecart-type       = " + FormatReal(curve.sigma));
+  ReportAddLine(ListingMargin + "CL50             = " + FormatReal(curve.lc50));
+  ReportAddLine(ListingDoubleRule);
+  ReportAddLine("");
+  ReportAddLine(ListingDoubleRule);
+}
+
+void AddPointHeader() {
+  std::string header = ListingMargin + "N°"_cp;
+  for (const char* name : {"log Conc.", "p obs.", "p calc.", "Ecart", "E.type", "E.réd."})
+    Append(header, PadLeft(Utf8ToCp850(name), NumberFormat.totalWidth));
+  ReportAddLine(header);
+  ReportAddLine(ListingRule);
+}
+
+void AddPointLines(const Curve& curve) {
+  std::vector<FitPointRow> rows = FitPointRows(curve);
+  for (size_t j = 0; j < rows.size(); ++j) {
+    // A point the fit left out (no animals, no positive concentration) has
+    // no place among the fitted ones; its number stays missing from the list.
+    if (!IsFittablePoint(curve.points[j])) continue;
+    const FitPointRow& row = rows[j];
+    std::string line = ListingMargin + PadLeft(std::to_string(j + 1), 2);
+    for (double value : {row.logConcentration, row.observed, row.fitted, row.deviation,
+                         row.standardError})
+      Append(line, FormatReal(value));
+    if (row.hasReducedDeviation) Append(line, FormatReal(row.reducedDeviation));
+    ReportAddLine(line);
+  }
+}
+
+}  // namespace
+
+void ResetCalculationMenu() {
+  CurrentCurve = 1;
+  SelectListPosition = 1;
+}
+
+std::string MissingCurveMessage() {
+  return "Courbe inexistante : choisissez-en une avec Sélect."_cp;
+}
+
+void BuildEstimateListing(const Curve& curve) {
+  ReportClear();
+  MakeListingRules(6 * NumberFormat.totalWidth + 2);
+  AddResultLines(curve);
+  AddPointHeader();
+  AddPointLines(curve);
+  ReportAddLine(ListingDoubleRule);
+  ReportAddLine("");
+}
+
+void EstimateLc50(int curveIndex) {
+  if (curveIndex < 1 || curveIndex > Curves.count) {
+    ShowMessage(MissingCurveMessage());
+    return;
+  }
+  Curve& curve = CurveAt(curveIndex);
+  FitStatus status = FitCurve(curve);
+  if (status != FitOk) {
+    ShowMessage(FitFailureMessage(status));
+    return;
+  }
+  BuildEstimateListing(curve);
+  ReportShow("Estimation de CL50");
+}
+
+void SelectCurrentCurve() {
+  if (Curves.count < 1) return;
+  int choice = std::clamp<int>(SelectListPosition, 1, Curves.count);
+  bool cancelled;
+  ChooseCurve(Curves, choice, cancelled);
+  if (cancelled) return;
+  SelectListPosition = static_cast<uint8_t>(choice);
+  CurrentCurve = static_cast<uint8_t>(choice);
+}
+
+void RunCalculationMenu() {
+  while (true) {
+    ClearWorkArea();
+    bool escaped;
+    RunMenuBar(CalculsMenu, escaped);
+    if (escaped) return;
+    switch (CalculsMenu.rememberedChoice) {
+      case SelectItem: SelectCurrentCurve(); break;
+      case FitItem: EstimateLc50(CurrentCurve); break;
+      case ParametersItem: ShowParameterTable(Curves.count, Curves.curves); break;
+      case ParameterFileItem: SaveParameters(Curves.count, Curves.curves); break;
+      default: break;
+    }
+  }
+}

@@ -1,4 +1,32 @@
 #pragma once
-// The "Calculs" menu.
+// The "Calculs" menu: "Sélect." chooses the curve, "Ajuste" fits it and lists
+// the estimation of its LC50, "Toxico" and "Fich.param." list and save the
+// parameters of all curves.
+#include <cstdint>
+#include <string>
+
+#include "curves/curve.h"
+
+// The curve "Ajuste" fits (1-based); changed only by "Sélect.", never
+// renumbered when curves are deleted, moved or sorted. The graph menu reads it.
+extern uint8_t CurrentCurve;
+// The curve last chosen in the "Sélect." list, on which the list opens.
+extern uint8_t SelectListPosition;
+
+void ResetCalculationMenu();
 
 void RunCalculationMenu();
+
+// "Sélect.": the curve list over the curves in memory.
+void SelectCurrentCurve();
+
+// "Ajuste" on curve i of the table: fits it and shows "Estimation de CL50",
+// or tells why it could not (the curve then keeps its earlier results, except
+// after "Pas de convergence").
+void EstimateLc50(int curveIndex);
+
+// Builds the listing of a fitted curve in the report, without showing it.
+void BuildEstimateListing(const Curve& curve);
+
+// The message shown when "Ajuste" names a curve beyond the table (CP850).
+std::string MissingCurveMessage();

@@ -1,0 +1,235 @@
+#include "stats/parameter_listing.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "app/data_location.h"
+#include "platform/cp850.h"
+#include "platform/files.h"
+#include "stats/numerics.h"
+#include "stats/parameter_table.h"
+#include "tui/file_prompts.h"
+#include "tui/form.h"
+#include "tui/io_checks.h"
+#include "tui/number_format.h"
+#include "tui/report.h"
+#include "tui/screen.h"
+#include "tui/selection_list.h"
+
+bool WantMeans = false;
+std::string StudyTitle = "Toxicit\x82";  // "Toxicité" in CP850
+
+namespace {
+
+constexpr int TitleColumnWidth = 20;
+constexpr int ExponentDigits = 4;
+constexpr const char* ParameterFileName = "TOXICO.DAT";
+
+// Appends and keeps the line within the report's 80 columns.
+void Append(std::string& line, const std::string& part) {
+  line += part;
+  if (line.size() > ReportLineWidth) line.resize(ReportLineWidth);
+}
+
+constexpr ParameterColumn AllColumns[ParameterColumns] = {LogLc50Column, SigmaColumn, Lc50Column};
+
+void AddHeader() {
+  ReportAddLine("");
+  ReportAddLine(ListingDoubleRule);
+  std::string header = ListingMargin + PadRight("Courbe", TitleColumnWidth);
+  for (const char* name : {"log CL50", "E.type", "CL50"})
+    Append(header, PadLeft(name, NumberFormat.totalWidth));
+  ReportAddLine(header);
+  ReportAddLine(ListingRule);
+}
+
+// Log LC50 always; sigma and LC50 only when > 0, else nothing at all.
+void AddCurveLines(const ParameterTable& table, const Curve* curves) {
+  for (int i = 1; i <= table.curveCount; ++i) {
+    std::string line = ListingMargin;
+    Append(line, PadRight(curves[i - 1].title, TitleColumnWidth));
+    for (ParameterColumn c : AllColumns) {
+      double value = ParameterValue(table, i, c);
+      if (c == LogLc50Column || value > 0) Append(line, FormatReal(value));
+    }
+    ReportAddLine(line);
+  }
+}
+
+std::string ValueOrBlanks(double value) {
+  return value > 0 ? FormatReal(value) : std::string(NumberFormat.totalWidth, ' ');
+}
+
+void AddStatisticsLines(const ParameterTable& table) {
+  ReportAddLine(ListingRule);
+  std::string means = ListingMargin + PadRight("Moyenne", TitleColumnWidth);
+  std::string deviations = ListingMargin + PadRight("Ecart-type", TitleColumnWidth);
+  std::string variations = ListingMargin + PadRight("Coef. var.", TitleColumnWidth);
+  for (ParameterColumn c : AllColumns) {
+    Append(means, FormatReal(ParameterMean(table, c)));
+    Append(deviations, ValueOrBlanks(ParameterStandardDeviation(table, c)));
+    Append(variations, ValueOrBlanks(ParameterVariation(table, c)));
+  }
+  ReportAddLine(means);
+  ReportAddLine(deviations);
+  ReportAddLine(variations);
+}
+
+// False on Esc.
+bool AskForMeans(int16_t count) {
+  if (count <= 1) {
+    WantMeans = false;
+    return true;
+  }
+  DrawFrame("", 5, 7, 10, 71, SingleLine, true);
+  bool escaped;
+  bool answer = AskYesNo(6, 16, "Voulez-vous les moyennes & écart-types ?"_cp, WantMeans, escaped);
+  if (escaped) return false;
+  WantMeans = answer;
+  return true;
+}
+
+// The items of the parameter list, each 10 characters, in table column order.
+const std::vector<std::string>& ParameterItems() {
+  static const std::vector<std::string> items = {"log CL50  ", "Ecart-type", "CL50      "};
+  return items;
+}
+
+// False on Esc; `marks` then says which parameters go to the file.
+bool AskForParameters(std::vector<bool>& marks) {
+  DrawFrame("", 5, 7, 15, 66, SingleLine, true);
+  bool escaped;
+  AskText(6, 21, "Titre de l'étude"_cp, false, StudyTitleLength, StudyTitle, escaped);
+  if (escaped) return false;
+  marks.assign(ParameterItems().size(), true);
+  ChooseSeveral(ParameterItems(), 10, 3, "Choix des paramètres à sauvegarder"_cp, marks, escaped);
+  ClearWorkArea();
+  return !escaped;
+}
+
+std::vector<FileColumn> MarkedColumns(const std::vector<bool>& marks, const ParameterTable& table) {
+  std::vector<FileColumn> columns;
+  for (ParameterColumn c : AllColumns) {
+    if (!marks[c]) continue;
+    FileColumn column{TrimRight(ParameterItems()[c]), {}};
+    for (int i = 1; i <= table.curveCount; ++i)
+      column.values.push_back(ParameterValue(table, i, c));
+    columns.push_back(std::move(column));
+  }
+  return columns;
+}
+
+int LengthOf(const FileColumn& column) {
+  return std::min<int>(static_cast<int>(column.values.size()), MaxColumnLength);
+}
+
+// One length when all columns have it, else each length and a blank.
+std::string LengthsLine(const std::vector<FileColumn>& columns) {
+  if (columns.empty()) return "0";
+  bool same = std::all_of(columns.begin(), columns.end(), [&](const FileColumn& column) {
+    return LengthOf(column) == LengthOf(columns.front());
+  });
+  if (same) return std::to_string(LengthOf(columns.front()));
+  std::string line;
+  for (const FileColumn& column : columns) line += std::to_string(LengthOf(column)) + " ";
+  return line;
+}
+
+std::string ValuesLine(const std::vector<FileColumn>& columns, int j) {
+  std::string line;
+  for (const FileColumn& column : columns)
+    line += j < LengthOf(column) ? ScientificCell(column.values[j]) + " "
+                                 : std::string(ColumnCellWidth, ' ');
+  return line;
+}
+
+// Writes the lines, each with CR LF, until the first failure.
+void WriteLines(TextOutputFile& file, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    WriteTextLine(file, line);
+    CheckIo();
+    if (IoErrorFlag) return;
+  }
+}
+
+}  // namespace
+
+void ResetParameterListing() {
+  WantMeans = false;
+  StudyTitle = "Toxicité"_cp;
+}
+
+void BuildParameterListing(int16_t count, const Curve* curves, bool withMeans) {
+  ParameterTable table = ComputeParameterTable(count, curves);
+  MakeListingRules(3 * NumberFormat.totalWidth + 20);
+  ReportClear();
+  AddHeader();
+  AddCurveLines(table, curves);
+  if (withMeans) AddStatisticsLines(table);
+  ReportAddLine(ListingDoubleRule);
+}
+
+void ShowParameterTable(int16_t count, const Curve* curves) {
+  if (!AskForMeans(count)) return;
+  BuildParameterListing(count, curves, WantMeans);
+  ReportShow("Paramètres toxicologiques"_cp);
+}
+
+void SaveParameters(int16_t count, const Curve* curves) {
+  std::vector<bool> marks;
+  if (!AskForParameters(marks)) return;
+  ParameterTable table = ComputeParameterTable(count, curves);
+  std::vector<FileColumn> columns = MarkedColumns(marks, table);
+  if (columns.empty()) return;
+  // The parameter file never becomes the default name of data files.
+  const std::string kept = DefaultFileName;
+  DefaultFileName = ParameterFileName;
+  WriteColumnFile(StudyTitle, columns);
+  DefaultFileName = kept;
+}
+
+std::string ScientificCell(double x) {
+  // Values come from fitted curves and are finite; anything else is written
+  // as the nearest value the cell can hold instead of a text no reader takes.
+  if (std::isnan(x)) x = 0;
+  if (std::isinf(x)) x = x > 0 ? HugeReal : -HugeReal;
+  char digits[32];
+  auto result = std::to_chars(digits, digits + sizeof digits, std::fabs(x),
+                              std::chars_format::scientific, 6);
+  // "d.dddddde+XX" or "d.dddddde-XXX": two or three exponent digits.
+  std::string_view text(digits, result.ptr - digits);
+  size_t e = text.find('e');
+  std::string_view exponentDigits = text.substr(e + 2);
+  std::string cell = x < 0 ? "-" : " ";
+  cell.append(text.substr(0, e));
+  cell += 'E';
+  cell += text[e + 1];
+  cell.append(ExponentDigits - exponentDigits.size(), '0');
+  cell.append(exponentDigits);
+  return cell;
+}
+
+std::vector<std::string> ColumnFileLines(const std::string& title,
+                                         const std::vector<FileColumn>& columns) {
+  std::vector<std::string> lines;
+  lines.push_back(title.substr(0, StudyTitleLength));
+  lines.push_back(std::to_string(columns.size()));
+  for (const FileColumn& column : columns) lines.push_back(column.name.substr(0, ColumnNameLength));
+  lines.push_back(LengthsLine(columns));
+  int rows = 0;
+  for (const FileColumn& column : columns) rows = std::max(rows, LengthOf(column));
+  for (int j = 0; j < rows; ++j) lines.push_back(ValuesLine(columns, j));
+  return lines;
+}
+
+void WriteColumnFile(const std::string& title, const std::vector<FileColumn>& columns) {
+  ClearWorkArea();
+  TextOutputFile file;
+  bool cancelled;
+  OpenTextForWriting(file, cancelled);
+  if (cancelled) return;
+  WriteLines(file, ColumnFileLines(title, columns));
+  CloseTextOutput(file);
+  CheckIo();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// "Toxico": the table of the fitted parameters of all curves, with their
+// means, standard deviations and coefficients of variation on request.
+// "Fich.param.": chosen parameters of all curves written to a column file
+// (TOXICO.DAT by default): the study title, the column count, the column
+// names, the lengths, then rows of 16-character cells.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "curves/curve.h"
+
+// The last answer to "Voulez-vous les moyennes & écart-types ?".
+extern bool WantMeans;
+// First line of the parameter file (CP850, at most 20 characters).
+extern std::string StudyTitle;
+
+constexpr int StudyTitleLength = 20;
+constexpr int ColumnNameLength = 10;
+constexpr int MaxColumnLength = 50;
+constexpr int ColumnCellWidth = 16;
+
+void ResetParameterListing();
+
+// "Toxico".
+void ShowParameterTable(int16_t count, const Curve* curves);
+// Builds the listing of "Toxico" in the report (with the statistics lines
+// when `withMeans`), without showing it.
+void BuildParameterListing(int16_t count, const Curve* curves, bool withMeans);
+
+// "Fich.param.".
+void SaveParameters(int16_t count, const Curve* curves);
+
+// One column of a column file: a name of at most 10 characters and at most
+// 50 values.
+struct FileColumn {
+  std::string name;
+  std::vector<double> values;
+};
+
+// Writes the columns under the title through the "Nom du fichier" prompt on
+// DefaultFileName; nothing is written when the prompt is cancelled.
+void WriteColumnFile(const std::string& title, const std::vector<FileColumn>& columns);
+// The lines of that file, without their CR LF.
+std::vector<std::string> ColumnFileLines(const std::string& title,
+                                         const std::vector<FileColumn>& columns);
+// A value in 15 characters: a blank or "-", d.dddddd, "E", the exponent's
+// sign and four digits (7 significant digits, rounded to nearest).
+std::string ScientificCell(double x);

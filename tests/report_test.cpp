@@ -1,0 +1,409 @@
+#include "tui/report.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "app/data_location.h"
+#include "platform/cp850.h"
+#include "platform/printer.h"
+#include "tests/harness.h"
+#include "tui/number_format.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A directory of its own for each test, removed afterwards.
+struct ScratchDirectory {
+  fs::path path;
+  ScratchDirectory() {
+    std::string pattern = (fs::path(testing::TempDir()) / "cl50_report_XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~ScratchDirectory() { fs::remove_all(path); }
+  std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+// Points the printer channel at a target for one test.
+struct PrinterTargetScope {
+  explicit PrinterTargetScope(const std::string& target) {
+    setenv("CL50_PRINTER", target.c_str(), 1);
+    ResetPrinter();
+  }
+  ~PrinterTargetScope() {
+    ResetPrinter();
+    unsetenv("CL50_PRINTER");
+  }
+};
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void FillReport(int lines) {
+  ReportClear();
+  for (int k = 1; k <= lines; ++k) ReportAddLine("Ligne " + std::to_string(k));
+}
+
+// Lines "Ligne 1" ... with CR LF, as printed and saved.
+std::string CrLfLines(int lines) {
+  std::string bytes;
+  for (int k = 1; k <= lines; ++k) bytes += "Ligne " + std::to_string(k) + "\r\n";
+  return bytes;
+}
+
+// Number of the line shown on row 2 ("Ligne n"), 0 when the row is empty.
+int FirstVisibleLine() {
+  std::string row = Harness::Text(2, 1, 12);
+  if (row.rfind("Ligne ", 0) != 0) return 0;
+  return std::stoi(row.substr(6));
+}
+
+TEST(Report, LinesAreCutTo80AndTheReportHolds2000) {
+  ResetProgramState();
+  ReportAddLine(std::string(95, 'x'));
+  ASSERT_EQ(Report.count, 1);
+  EXPECT_EQ(ReportLineText(1), std::string(80, 'x'));
+  FillReport(ReportMaxLines);
+  ReportAddLine("one too many");
+  EXPECT_EQ(Report.count, ReportMaxLines);
+  EXPECT_EQ(ReportLineText(ReportMaxLines), "Ligne 2000");
+  ReportClear();
+  EXPECT_EQ(Report.count, 0);
+  EXPECT_EQ(ReportLineText(1), "");
+}
+
+TEST(Report, ListingRulesCentreATable) {
+  ResetProgramState();
+  MakeListingRules(52);
+  EXPECT_EQ(ListingMargin, std::string(14, ' '));
+  EXPECT_EQ(ListingRule, std::string(14, ' ') + std::string(52, '\xC4'));
+  EXPECT_EQ(ListingDoubleRule, std::string(14, ' ') + std::string(52, '\xCD'));
+  MakeListingRules(120);
+  EXPECT_EQ(ListingMargin, "");
+  EXPECT_EQ(ListingRule, std::string(80, '\xC4'));
+  MakeListingRules(77);
+  EXPECT_EQ(ListingMargin, " ");
+}
+
+TEST(ReportViewer, ShowsTitleLinesAndKeyHelp) {
+  Harness h;
+  FillReport(30);
+  ReportAddLine("Caf\x82 \xF8");
+  h.keys.Press(ScanEnd);
+  EXPECT_FALSE(h.Run([] { ReportShow("Estimation de CL50"); }));
+  EXPECT_EQ(h.Row(1), std::string(31, ' ') + "Estimation de CL50" + std::string(31, ' '));
+  EXPECT_EQ(h.Attr(1, 1), 0x1F);
+  EXPECT_EQ(h.Attr(1, 40), 0x1F);
+  EXPECT_EQ(h.Text(2, 1, 7), "Ligne 9");  // 31 lines: the last on row 24
+  EXPECT_EQ(h.Text(24, 1, 7), "Café ° ");
+  EXPECT_EQ(h.Attr(24, 1), 0x02);
+  EXPECT_EQ(h.Attr(24, 80), 0x02);
+  EXPECT_EQ(h.Row(25),
+            "↑↓-ligne  PgUp PgDn-page  Home-début  End-fin  I-imprime  S-sauve    Esc-quitte ");
+  EXPECT_EQ(h.Attr(25, 1), 0x1F);   // key names
+  EXPECT_EQ(h.Attr(25, 3), 0x13);   // their meaning
+}
+
+TEST(ReportViewer, EscReleasesTheLinesAndClearsTheScreen) {
+  Harness h;
+  FillReport(5);
+  h.keys.Type("x\x1b");
+  ASSERT_TRUE(h.Run([] { ReportShow("Titre"); }));
+  EXPECT_EQ(Report.count, 0);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(h.Row(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(h.Attr(1, 1), 0x07);
+  EXPECT_EQ(h.Attr(25, 80), 0x07);
+}
+
+TEST(ReportViewer, EmptyReportShows23EmptyRows) {
+  Harness h;
+  ReportClear();
+  h.keys.Press(ScanPgDn);
+  EXPECT_FALSE(h.Run([] { ReportShow(""); }));
+  for (int row = 2; row <= 24; ++row) EXPECT_EQ(h.Row(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(h.Attr(12, 40), 0x02);
+}
+
+struct ScrollCase {
+  int lines;
+  std::vector<uint8_t> keys;
+  int first;  // line shown on row 2 afterwards
+};
+
+class ReportScrolling : public testing::TestWithParam<ScrollCase> {};
+
+TEST_P(ReportScrolling, FirstVisibleLine) {
+  const ScrollCase& c = GetParam();
+  Harness h;
+  FillReport(c.lines);
+  for (uint8_t scan : c.keys) h.keys.Press(scan);
+  EXPECT_FALSE(h.Run([] { ReportShow(""); }));
+  EXPECT_EQ(FirstVisibleLine(), c.first);
+  // The rows below show the lines that follow, up to the last one.
+  int last = std::min(c.first + 22, c.lines);
+  EXPECT_EQ(h.Text(2 + last - c.first, 1, 12), PadRight("Ligne " + std::to_string(last), 12));
+}
+
+const std::vector<uint8_t> Downs(int n) { return std::vector<uint8_t>(n, ScanDown); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ReportScrolling,
+    testing::Values(
+        ScrollCase{50, {ScanPgDn}, 24}, ScrollCase{50, {ScanPgDn, ScanPgDn}, 28},
+        ScrollCase{50, {ScanPgDn, ScanPgDn, ScanPgDn}, 28}, ScrollCase{50, {ScanEnd}, 28},
+        ScrollCase{50, {ScanEnd, ScanPgUp}, 5}, ScrollCase{50, {ScanEnd, ScanPgUp, ScanPgUp}, 1},
+        ScrollCase{50, {ScanEnd, ScanHome}, 1}, ScrollCase{50, {ScanDown, ScanDown}, 3},
+        ScrollCase{50, Downs(40), 28}, ScrollCase{50, {ScanUp}, 1},
+        ScrollCase{50, {ScanPgDn, ScanUp}, 23}, ScrollCase{50, {ScanLeft, ScanF1}, 1},
+        ScrollCase{23, {ScanDown}, 1}, ScrollCase{23, {ScanEnd}, 1}, ScrollCase{23, {ScanPgDn}, 1},
+        ScrollCase{24, {ScanEnd}, 2}, ScrollCase{24, {ScanPgDn}, 2}, ScrollCase{5, {ScanEnd}, 1}));
+
+// --- saving -------------------------------------------------------------------
+
+TEST(ReportSave, TwoSavesToTheDefaultNameAccumulate) {
+  Harness h;
+  ScratchDirectory dir;
+  DataDirectory = dir.path.string();
+  FillReport(3);
+  h.keys.Type("s");
+  h.keys.Type("\r");
+  h.keys.Type("S\r\x1b");
+  ASSERT_TRUE(h.Run([] { ReportShow(""); }));
+  EXPECT_EQ(FileBytes(dir / "EXEMPLE.OUT"), CrLfLines(3) + CrLfLines(3));
+  EXPECT_EQ(ReportFileName, dir / "EXEMPLE.OUT");
+}
+
+TEST(ReportSave, PromptOnRow25WithTheDefaultName) {
+  Harness h;
+  ScratchDirectory dir;
+  DataDirectory = dir.path.string();
+  FillReport(3);
+  h.keys.Type("s");
+  EXPECT_FALSE(h.Run([] { ReportShow(""); }));
+  std::string expected = "Nom du fichier [" + (dir / "EXEMPLE.OUT");
+  EXPECT_EQ(h.Text(25, 1, static_cast<int>(expected.size())), expected);
+  EXPECT_EQ(h.Attr(25, 1), 0x17);
+  EXPECT_EQ(h.Attr(25, 17), 0x70);
+}
+
+TEST(ReportSave, SavedBytesAreTheStoredCp850Bytes) {
+  Harness h;
+  ScratchDirectory dir;
+  DataDirectory = dir.path.string();
+  ReportClear();
+  ReportAddLine("");
+  ReportAddLine("  N\xF8 Tu\x82s \xCD\xC4");
+  h.keys.Type("s\r\x1b");
+  ASSERT_TRUE(h.Run([] { ReportShow(""); }));
+  EXPECT_EQ(FileBytes(dir / "EXEMPLE.OUT"), "\r\n  N\xF8 Tu\x82s \xCD\xC4\r\n");
+}
+
+TEST(ReportSave, ANameInAnotherDirectoryIsProposedInTheDataDirectoryNextTime) {
+  Harness h;
+  ScratchDirectory data, other;
+  DataDirectory = data.path.string();
+  FillReport(2);
+  h.keys.Type("s");
+  h.keys.Type(other / "Suite.lst");
+  h.keys.Type("\r");
+  h.keys.Type("s");
+  EXPECT_FALSE(h.Run([] { ReportShow(""); }));
+  EXPECT_EQ(FileBytes(other / "Suite.lst"), CrLfLines(2));  // case kept
+  EXPECT_EQ(ReportFileName, data / "Suite.lst");
+  std::string expected = "Nom du fichier [" + (data / "Suite.lst");
+  EXPECT_EQ(h.Text(25, 1, static_cast<int>(expected.size())), expected);
+}
+
+TEST(ReportSave, EscAtThePromptWritesNothing) {
+  Harness h;
+  ScratchDirectory dir;
+  DataDirectory = dir.path.string();
+  FillReport(2);
+  h.keys.Type("s\x1b");
+  EXPECT_FALSE(h.Run([] { ReportShow(""); }));
+  EXPECT_FALSE(fs::exists(dir / "EXEMPLE.OUT"));
+  EXPECT_EQ(h.Text(25, 1, 8), "↑↓-ligne");  // the key help is back
+}
+
+TEST(ReportSave, AFailedOpenShowsTheMessage) {
+  Harness h;
+  ScratchDirectory dir;
+  DataDirectory = dir.path.string();
+  FillReport(2);
+  h.keys.Type("s");
+  h.keys.Type(dir / "nulle/part/A.OUT");
+  h.keys.Type("\r");
+  EXPECT_FALSE(h.Run([] { ReportShow(""); }));
+  EXPECT_EQ(h.Text(25, 1, 19), "Chemin non trouvé !");
+}
+
+TEST(ReportSave, AfterAFailedOpenThePromptComesBackWithTheNameAsTyped) {
+  Harness h;
+  ScratchDirectory dir;
+  DataDirectory = dir.path.string();
+  FillReport(2);
+  h.keys.Type("s");
+  h.keys.Type(dir / "nulle/A.OUT");
+  h.keys.Type("\r ");  // the name, then the message's key
+  EXPECT_FALSE(h.Run([] { ReportShow(""); }));
+  std::string expected = "Nom du fichier [" + (dir / "nulle/A.OUT");
+  EXPECT_EQ(h.Text(25, 1, static_cast<int>(expected.size())), expected);
+}
+
+TEST(ReportSave, AfterAFailedOpenAnotherNameIsWritten) {
+  Harness h;
+  ScratchDirectory dir;
+  DataDirectory = dir.path.string();
+  FillReport(2);
+  h.keys.Type("s");
+  h.keys.Type(dir / "nulle/A.OUT");
+  h.keys.Type("\r ");
+  h.keys.Type(dir / "B.OUT");
+  h.keys.Type("\r\x1b");
+  ASSERT_TRUE(h.Run([] { ReportShow(""); }));
+  EXPECT_EQ(FileBytes(dir / "B.OUT"), CrLfLines(2));
+  EXPECT_EQ(h.keys.bells, 1);
+}
+
+TEST(ReportSave, AFailedWriteIsReported) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Harness h;
+  FillReport(5);
+  h.keys.Type("s/dev/full\r");
+  EXPECT_FALSE(h.Run([] { ReportShow(""); }));
+  EXPECT_EQ(h.Text(25, 1, 36), "Erreur d'écriture (disque plein ?) !");
+}
+
+TEST(ReportSave, AfterAFailedWriteTheViewerGoesOn) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Harness h;
+  FillReport(5);
+  h.keys.Type("s/dev/full\r \x1b");
+  ASSERT_TRUE(h.Run([] { ReportShow(""); }));
+  EXPECT_EQ(h.keys.bells, 1);
+}
+
+// --- printing -------------------------------------------------------------------
+
+TEST(ReportPrint, SendsEveryLineWithCrLfToThePrinterFile) {
+  Harness h;
+  ScratchDirectory dir;
+  PrinterTargetScope printer(dir / "prn");
+  ReportClear();
+  ReportAddLine("Ligne 1");
+  ReportAddLine("");
+  ReportAddLine("Tu\x82s \xCD");
+  h.keys.Type("i");
+  EXPECT_FALSE(h.Run([] { ReportShow(""); }));
+  EXPECT_EQ(FileBytes(dir / "prn"), "Ligne 1\r\n\r\nTu\x82s \xCD\r\n");
+  EXPECT_EQ(h.Text(25, 1, 8), "↑↓-ligne");
+  EXPECT_EQ(h.keys.bells, 0);
+}
+
+TEST(ReportPrint, AKeyOtherThanEscDoesNotStopIt) {
+  Harness h;
+  ScratchDirectory dir;
+  PrinterTargetScope printer(dir / "prn");
+  FillReport(3);
+  h.keys.Type("I");
+  h.keys.TypeAhead("x");  // read between two lines
+  h.keys.Type("\x1b");
+  ASSERT_TRUE(h.Run([] { ReportShow(""); }));
+  EXPECT_EQ(FileBytes(dir / "prn"), CrLfLines(3));
+}
+
+TEST(ReportPrint, StatusLineOnRow25) {
+  Harness h;
+  ScratchDirectory dir;
+  PrinterTargetScope printer(dir / "prn");
+  FillReport(1);
+  ASSERT_TRUE(h.Run([] { ReportPrint(); }));
+  EXPECT_EQ(h.Row(25), std::string(14, ' ') + " Impression en cours...  Pressez <Esc> pour arrêter " +
+                           std::string(14, ' '));
+  EXPECT_EQ(h.Attr(25, 1), 0x1F);
+  EXPECT_EQ(h.Attr(25, 15), 0x13);
+  EXPECT_EQ(h.Attr(25, 80), 0x1F);
+}
+
+TEST(ReportPrint, EscStopsThePrintAfterTheCurrentLine) {
+  Harness h;
+  ScratchDirectory dir;
+  PrinterTargetScope printer(dir / "prn");
+  FillReport(10);
+  h.keys.Type("i");
+  h.keys.TypeAhead("\x1b");
+  h.keys.Type("\x1b");
+  ASSERT_TRUE(h.Run([] { ReportShow(""); }));
+  EXPECT_EQ(FileBytes(dir / "prn"), CrLfLines(1));
+}
+
+TEST(ReportPrint, PipesIntoACommand) {
+  Harness h;
+  ScratchDirectory dir;
+  PrinterTargetScope printer("|cat >" + (dir / "piped"));
+  FillReport(4);
+  h.keys.Type("i\x1b");
+  ASSERT_TRUE(h.Run([] { ReportShow(""); }));
+  EXPECT_EQ(FileBytes(dir / "piped"), CrLfLines(4));
+}
+
+TEST(ReportPrint, AnEmptyReportSendsNothing) {
+  Harness h;
+  ScratchDirectory dir;
+  PrinterTargetScope printer(dir / "prn");
+  ReportClear();
+  h.keys.Type("i\x1b");
+  ASSERT_TRUE(h.Run([] { ReportShow(""); }));
+  EXPECT_FALSE(fs::exists(dir / "prn"));
+  EXPECT_EQ(h.keys.bells, 0);
+}
+
+struct PrinterFailureCase {
+  std::string target;  // relative to the scratch directory unless a command
+  std::string message;
+};
+
+class ReportPrintFailure : public testing::TestWithParam<PrinterFailureCase> {};
+
+TEST_P(ReportPrintFailure, ShowsAMessage) {
+  Harness h;
+  ScratchDirectory dir;
+  const PrinterFailureCase& c = GetParam();
+  PrinterTargetScope printer(c.target[0] == '|' ? c.target : dir / c.target);
+  FillReport(3);
+  h.keys.Type("i");
+  EXPECT_FALSE(h.Run([] { ReportShow(""); }));
+  EXPECT_EQ(h.Text(25, 1, static_cast<int>(Utf8ToCp850(c.message).size())), c.message);
+  EXPECT_EQ(h.Text(25, 58, 21), "Pressez une touche...");
+  EXPECT_EQ(h.keys.bells, 1);
+}
+
+TEST_P(ReportPrintFailure, TheViewerGoesOnAndSaves) {
+  Harness h;
+  ScratchDirectory dir;
+  const PrinterFailureCase& c = GetParam();
+  PrinterTargetScope printer(c.target[0] == '|' ? c.target : dir / c.target);
+  DataDirectory = dir.path.string();
+  FillReport(3);
+  h.keys.Type("i ");  // print, then the message's key
+  h.keys.Type("s\r\x1b");
+  ASSERT_TRUE(h.Run([] { ReportShow(""); }));
+  EXPECT_EQ(FileBytes(dir / "EXEMPLE.OUT"), CrLfLines(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Channels, ReportPrintFailure,
+    testing::Values(PrinterFailureCase{"nulle/part/prn", "Impression impossible : Chemin non trouvé !"},
+                    PrinterFailureCase{".", "Impression impossible : Accès au fichier refusé !"},
+                    PrinterFailureCase{"|exit 3", "Impression impossible : échec de la commande !"}));
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include "tui/report.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "app/data_location.h"
+#include "platform/console.h"
+#include "platform/cp850.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "platform/printer.h"
+#include "tui/form.h"
+#include "tui/io_checks.h"
+#include "tui/screen.h"
+
+ReportBuffer Report;
+std::string ReportFileName = ReportDefaultFileName;
+std::string ListingMargin;
+std::string ListingRule;
+std::string ListingDoubleRule;
+
+namespace {
+
+constexpr uint8_t ViewerColour = 0x07;
+constexpr uint8_t TitleColour = 0x1F;
+constexpr uint8_t PageColour = 0x02;
+constexpr uint8_t PrintingColour = 0x13;
+constexpr char SingleRuleChar = '\xC4';
+constexpr char DoubleRuleChar = '\xCD';
+// The most lines below the first visible one: the last line stands on row 24.
+constexpr int LinesBelowFirst = ReportPageLines - 1;
+
+// Longest message that ShowMessage shows before its "Pressez une touche...".
+constexpr size_t MessageRoom = 55;
+
+const std::string& ReportKeyHelp() {
+  static const std::string help =
+      std::string("\x18\x19") +
+      "-ligne  PgUp PgDn-page  Home-début  End-fin  I-imprime  S-sauve    Esc-quitte"_cp;
+  return help;
+}
+
+void ClearScreen() {
+  SetOutputWindow(1, 1, 80, 25);
+  SetTextColour(ViewerColour);
+  ClearWindow();
+}
+
+void ReleaseLines() {
+  for (auto& line : Report.lines) line.reset();
+  Report.count = 0;
+}
+
+void MoveFirstLine(uint8_t scan, int& first) {
+  const int count = Report.count;
+  switch (scan) {
+    case ScanHome: first = 1; break;
+    case ScanEnd: if (count > LinesBelowFirst) first = count - LinesBelowFirst; break;
+    case ScanUp: if (first > 1) --first; break;
+    case ScanDown: if (first < count - LinesBelowFirst) ++first; break;
+    case ScanPgUp: first = first > ReportPageLines ? first - ReportPageLines : 1; break;
+    case ScanPgDn:
+      if (first < count - ReportPageLines - LinesBelowFirst)
+        first += ReportPageLines;
+      else if (count > ReportPageLines)
+        first = count - LinesBelowFirst;
+      break;
+    default: break;
+  }
+}
+
+// The stored bytes of line k (1-based), as they are shown, printed and saved.
+std::string_view LineBytes(int k) {
+  const ReportLine& line = *Report.lines[k - 1];
+  return std::string_view(line.bytes, line.length);
+}
+
+// True when a key was typed during the print and it is Esc.
+bool EscTyped() {
+  if (!KeyIsWaiting()) return false;
+  uint8_t key = ReadKeyByte();
+  if (key == 0) {
+    ReadKeyByte();  // an extended key never stops the print
+    return false;
+  }
+  return key == KeyCodeEsc;
+}
+
+std::string PrinterFailureText(int code) {
+  const std::string prefix = "Impression impossible"_cp;
+  std::string cause = code == PrinterCommandFailed ? "échec de la commande"_cp : IoErrorText(code);
+  std::string text = prefix + " : " + cause;
+  return text.size() <= MessageRoom ? text : prefix;
+}
+
+bool SendLine(int k) {
+  return PrinterWrite(LineBytes(k)) && PrinterWrite("\r\n") && PrinterFlush();
+}
+
+// The save prompt's default: the data directory with the name and extension
+// of the name last typed.
+std::string DefaultReportName() {
+  // Never cut: a cut path names another file; the file layer refuses a path
+  // that is too long and the prompt comes back.
+  PathParts parts = SplitPath(ReportFileName);
+  return DataDirectory + "/" + parts.name + parts.extension;
+}
+
+// Asks for the name and opens the file at its end; false on Esc.
+bool OpenReportFile(TextOutputFile& file) {
+  ReportFileName = DefaultReportName();
+  while (true) {
+    SetTextColour(TitleColour);
+    MoveCursor(1, 25);
+    ClearToEndOfLine();
+    bool escaped;
+    // File names keep the case they are typed in: host paths are case-sensitive.
+    AskText(25, 1, "Nom du fichier", false, 60, ReportFileName, escaped);
+    if (escaped) return false;
+    AppendTextOutput(file, ReportFileName);
+    CheckIo();
+    if (!IoErrorFlag) return true;
+    CloseTextOutput(file);
+    TakeIoResult();
+  }
+}
+
+}  // namespace
+
+void ResetReport() {
+  ReleaseLines();
+  ReportFileName = ReportDefaultFileName;
+  ListingMargin.clear();
+  ListingRule.clear();
+  ListingDoubleRule.clear();
+}
+
+void ReportClear() { ReleaseLines(); }
+
+void ReportAddLine(const std::string& text) {
+  if (Report.count >= ReportMaxLines) return;
+  std::unique_ptr<ReportLine> line(new (std::nothrow) ReportLine);
+  if (!line) return;
+  line->length = static_cast<uint8_t>(std::min<size_t>(text.size(), ReportLineWidth));
+  std::memcpy(line->bytes, text.data(), line->length);
+  Report.lines[Report.count++] = std::move(line);
+}
+
+std::string ReportLineText(int k) {
+  if (k < 1 || k > Report.count) return std::string();
+  return std::string(LineBytes(k));
+}
+
+void MakeListingRules(int width) {
+  int w = std::clamp(width, 0, ReportLineWidth);
+  ListingMargin.assign((ReportLineWidth - w) / 2, ' ');
+  ListingRule = ListingMargin + std::string(w, SingleRuleChar);
+  ListingDoubleRule = ListingMargin + std::string(w, DoubleRuleChar);
+}
+
+void ReportDrawPage(int first) {
+  SetTextColour(PageColour);
+  for (int row = 2; row <= ReportPageLines + 1; ++row) {
+    MoveCursor(1, row);
+    int k = first + row - 2;
+    if (k <= Report.count) WriteText(LineBytes(k));
+    ClearToEndOfLine();
+  }
+}
+
+uint8_t ReportHandleKey(int& first) {
+  uint8_t key = ReadKeyByte();
+  if (key != 0) return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
+  MoveFirstLine(ReadKeyByte(), first);
+  return 0;
+}
+
+void ReportShow(const std::string& title) {
+  ClearScreen();
+  SetTextColour(TitleColour);
+  MoveCursor(1, 1);
+  ClearToEndOfLine();
+  WriteCentred(title.substr(0, ReportLineWidth), 1, TitleColour);
+  ShowKeyHelp(ReportKeyHelp());
+  int first = 1;
+  uint8_t key;
+  do {
+    ReportDrawPage(first);
+    key = ReportHandleKey(first);
+    if (key == 'I' || key == 'S') {
+      if (key == 'I') ReportPrint(); else ReportSave();
+      ShowKeyHelp(ReportKeyHelp());
+    }
+  } while (key != KeyCodeEsc);
+  ReleaseLines();
+  ClearScreen();
+}
+
+void ReportPrint() {
+  SetTextColour(TitleColour);
+  MoveCursor(1, 25);
+  ClearToEndOfLine();
+  WriteCentred(" Impression en cours...  Pressez <Esc> pour arrêter "_cp, 25, PrintingColour);
+  PrinterTakeError();  // a failure of an earlier job is not this one's
+  bool sent = true;
+  for (int k = 1; k <= Report.count && sent; ++k) {
+    sent = SendLine(k);
+    if (sent && EscTyped()) break;
+  }
+  // Closing ends the job: a "|command" prints it now.
+  sent = PrinterClose() && sent;
+  int error = PrinterTakeError();
+  if (!sent || error != 0) ShowMessage(PrinterFailureText(error));
+}
+
+void ReportSave() {
+  TextOutputFile file;
+  if (!OpenReportFile(file)) return;
+  for (int k = 1; k <= Report.count; ++k) {
+    WriteTextLine(file, LineBytes(k));
+    CheckIo();
+    if (IoErrorFlag) break;
+  }
+  CloseTextOutput(file);
+  CheckIo();
+}

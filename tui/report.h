@@ -1,0 +1,65 @@
+#pragma once
+// The one report every listing is built in, line by line, and the full-screen
+// viewer that shows it: scrolling, printing (I), appending to a text file (S),
+// Esc to leave. Also the margin and rules that centre a listing's table in 80
+// columns.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+constexpr int ReportMaxLines = 2000;
+constexpr int ReportLineWidth = 80;
+constexpr int ReportPageLines = 23;  // screen rows 2 to 24
+
+// One line in storage of its own, taken when the line is added.
+struct ReportLine {
+  uint8_t length;
+  char bytes[ReportLineWidth];
+};
+
+struct ReportBuffer {
+  int16_t count = 0;
+  std::unique_ptr<ReportLine> lines[ReportMaxLines];  // lines[0] is line 1
+};
+
+// The report of the run; owns its lines until the viewer closes.
+extern ReportBuffer Report;
+
+// Name proposed by the save prompt: the last one typed there (CP850).
+extern std::string ReportFileName;
+constexpr const char* ReportDefaultFileName = "EXEMPLE.OUT";
+
+// Rebuilt by MakeListingRules, read by the listing producers.
+extern std::string ListingMargin;
+extern std::string ListingRule;
+extern std::string ListingDoubleRule;
+
+// Empties the report, the rules and the save name as at start-up.
+void ResetReport();
+
+// Empties the report (its lines are released).
+void ReportClear();
+// Adds the text, cut to 80 characters, as the new last line; when the report
+// is full or no storage can be had, the line is dropped without a word.
+void ReportAddLine(const std::string& text);
+// Text of line k (1-based) as stored; empty outside 1..count.
+std::string ReportLineText(int k);
+
+// ListingMargin: (80 - width) div 2 blanks; the rules: the margin and
+// `width` single (196) or double (205) rule characters. Width cut to 80.
+void MakeListingRules(int width);
+
+// The viewer: runs until Esc, then releases every line and clears the screen.
+void ReportShow(const std::string& title);
+
+// The viewer's steps, usable by themselves.
+// Draws lines first .. first + 22 on rows 2 to 24.
+void ReportDrawPage(int first);
+// Reads one key: an ordinary key comes back upper-cased (a-z); an extended
+// key moves `first` and gives 0.
+uint8_t ReportHandleKey(int& first);
+// Sends every line and CR LF to the printer channel; a key read between two
+// lines that is Esc stops it. A channel that fails shows a message.
+void ReportPrint();
+// Asks for a file name and appends every line and CR LF to that file.
+void ReportSave();
