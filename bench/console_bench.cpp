@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/program_state.h"
 #include "platform/console.h"
@@ -18,6 +19,9 @@ struct TerminalOnFile {
   FILE* in = std::fopen("/dev/null", "r");
   NcursesConsole terminal{out, in, "xterm-256color"};
   TerminalOnFile() {
+    // A file has no window size: the terminal's is taken from these.
+    setenv("LINES", "25", 1);
+    setenv("COLUMNS", "80", 1);
     ResetProgramState();
     ConsoleReset();
     terminal.Start();

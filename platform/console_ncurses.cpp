@@ -132,7 +132,9 @@ struct NcursesConsole::Impl {
       curs_set(0);
     } else if (decscusr) {
       curs_set(1);
-      putp(tparm(ss, look == CursorLook::Block ? 2 : 4));
+      // After the refresh, straight to the terminal's stream: putp would
+      // write to the process's stdout, which need not be the terminal.
+      SendRaw(tiparm(ss, look == CursorLook::Block ? 2 : 4));
     } else {
       curs_set(look == CursorLook::Block ? 2 : 1);
     }
@@ -163,8 +165,8 @@ struct NcursesConsole::Impl {
     haveShown = true;
     int top = (LINES - ScreenRows) / 2, left = (COLS - ScreenColumns) / 2;
     move(top + lastRow - 1, left + lastColumn - 1);
-    SendCursorShape(lastLook);
     refresh();
+    SendCursorShape(lastLook);
   }
 
   void FollowResize() {
@@ -195,9 +197,15 @@ struct NcursesConsole::Impl {
     running = false;
   }
 
+  void SendRaw(const char* sequence) {
+    if (sequence == nullptr) return;
+    std::fputs(sequence, out);
+    std::fflush(out);
+  }
+
   void ResetCursorShape() {
     const char* se = tigetstr(const_cast<char*>("Se"));
-    if (se != nullptr && se != reinterpret_cast<char*>(-1)) putp(se);
+    if (se != nullptr && se != reinterpret_cast<char*>(-1)) SendRaw(se);
     curs_set(1);
     lookKnown = false;
   }
