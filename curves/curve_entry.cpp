@@ -1,4 +1,187 @@
 #include "curves/curve_entry.h"
 
-// Not built yet: the command returns to the menu.
-void BuildCurveForm() {}
+#include <algorithm>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/cp850.h"
+#include "tui/screen.h"
+
+FormField CurveForm[CurveFormFieldCount];
+uint8_t FormRowsInUse = 0;
+
+namespace {
+
+constexpr double HighestConcentration = 10000000.0;
+constexpr int RowsPerBlock = 18;
+constexpr uint8_t EntryNoteColour = 0x1F;
+constexpr uint8_t EntryHeadingColour = 0x1B;
+constexpr char RuleChar = '\xC4';
+
+// Fields of point row i (1..50), as indices into the form.
+int ConcentrationField(int i) { return 3 * i - 1; }
+int TotalField(int i) { return 3 * i; }
+int KilledField(int i) { return 3 * i + 1; }
+
+int RowOfPoint(int i) { return (i - 1) % RowsPerBlock + 6; }
+int ColumnOfPoint(int i) { return 26 * ((i - 1) / RowsPerBlock) + 3; }
+
+// Concentrations are shown without the zeros that end their fraction.
+struct TrailingZerosOff {
+  bool saved = NumberFormat.writeTrailingZeros;
+  TrailingZerosOff() { NumberFormat.writeTrailingZeros = false; }
+  ~TrailingZerosOff() { NumberFormat.writeTrailingZeros = saved; }
+};
+
+// Point slots past 50 must never be touched, whatever a file said.
+int UsedPoints(const Curve& curve) {
+  return std::clamp<int>(curve.pointCount, 0, MaxPoints);
+}
+
+void NoteRowsInUse(int pointCount) {
+  FormRowsInUse = static_cast<uint8_t>(std::max<int>(FormRowsInUse, pointCount));
+}
+
+// An empty curve after the first starts from the one before it: same
+// abscissa title, concentrations and totals (and fit), no title, no deaths.
+void PrefillFromPrevious(int n, CurveTable& table) {
+  Curve& curve = table.curves[n - 1];
+  if (n <= 1 || curve.points[0].concentration != 0) return;
+  curve = table.curves[n - 2];
+  curve.title.clear();
+  for (int i = 0; i < UsedPoints(curve); ++i) curve.points[i].killed = 0;
+}
+
+void LoadPointRow(int i, const DosePoint& point, FormField* form) {
+  FormField& concentration = form[ConcentrationField(i)];
+  concentration.realValue = point.concentration;
+  concentration.text = Trim(FormatReal(point.concentration));
+  FormField& total = form[TotalField(i)];
+  total.intValue = point.total;
+  total.text = Trim(FormatInteger(point.total));
+  FormField& killed = form[KilledField(i)];
+  killed.intValue = point.killed;
+  killed.text = Trim(FormatInteger(point.killed));
+}
+
+void StoreFormIntoCurve(const FormField* form, Curve& curve) {
+  curve.title = form[0].text.substr(0, CurveTitleLength);
+  curve.abscissaTitle = form[1].text.substr(0, AbscissaTitleLength);
+  PointRow rows[MaxPoints];
+  for (int i = 1; i <= MaxPoints; ++i)
+    rows[i - 1] = {form[ConcentrationField(i)].realValue, form[TotalField(i)].intValue,
+                   form[KilledField(i)].intValue};
+  SetCurvePoints(curve, rows, MaxPoints);
+}
+
+// The top line of the frame, under the curve number: " COURBE N° 10 " is
+// wider than " COURBE N° 9 " and would leave a blank behind.
+void DrawCurveNumber(int n) {
+  WriteAt(Replicate(RuleChar, 78), 1, 2, ScreenColours.FrameColour);
+  WriteCentred(" COURBE N° "_cp + Trim(FormatInteger(static_cast<int16_t>(n))) + " ", 1,
+               ScreenColours.FrameTitleColour);
+}
+
+// "Nombre de courbes", 1..most. With most = 1 the field's own bounds are
+// equal and would accept any number, so the answer is checked here as well.
+bool AskCurveCount(int most, int16_t& answer) {
+  const int16_t proposed = answer;
+  while (true) {
+    bool escaped;
+    int16_t value = proposed;
+    AskInteger(6, 26, "Nombre de courbes", 1, static_cast<int16_t>(most), value, escaped);
+    if (escaped) return false;
+    if (value >= 1 && value <= most) {
+      answer = value;
+      return true;
+    }
+    SoundBell();
+  }
+}
+
+int NextCurve(FormKey key, int current, int first, int last) {
+  switch (key) {
+    case KeyPgUp: return current == first ? last : current - 1;
+    case KeyPgDn: return current == last ? first : current + 1;
+    case KeyEnter: return current + 1;
+    case KeyCtrlHome: return first;
+    case KeyCtrlEnd: return last;
+    default: return current;
+  }
+}
+
+}  // namespace
+
+void ResetCurveForm() {
+  for (FormField& field : CurveForm) field = FormField{};
+  FormRowsInUse = 0;
+  BuildCurveForm(CurveForm);
+}
+
+void BuildCurveForm(FormField* form) {
+  CurveFormNumberFormat entryFormat;
+  InitTextField(form[0], 2, 3, "Titre de la courbe", false, CurveTitleLength, "");
+  InitTextField(form[1], 2, 45, "Titre des abscisses", false, AbscissaTitleLength, "");
+  for (int i = 1; i <= MaxPoints; ++i) {
+    const int row = RowOfPoint(i), column = ColumnOfPoint(i);
+    InitRealField(form[ConcentrationField(i)], row, column, PadLeft(std::to_string(i), 2), 0,
+                  HighestConcentration, 0);
+    InitIntegerField(form[TotalField(i)], row, column + 13, "", 0, MaxAnimals, 0);
+    InitIntegerField(form[KilledField(i)], row, column + 18, "", 0, MaxAnimals, 0);
+  }
+}
+
+void DrawEntryScreen() {
+  DrawFrame("", 1, 24, 1, 80, SingleLine, true);
+  WriteCentred(Replicate(RuleChar, 78), 3, EntryNoteColour);
+  WriteCentred(" Entrez un nombre total d'animaux nul pour une concentration non étudiée "_cp, 3,
+               EntryNoteColour);
+  for (int column : {3, 29, 55}) {
+    WriteAt("N° Concentr. Nb animaux"_cp, 4, column, EntryHeadingColour);
+    WriteAt("             total tués"_cp, 5, column, EntryHeadingColour);
+  }
+}
+
+void LoadCurveIntoForm(int n, CurveTable& table, FormField* form) {
+  TrailingZerosOff zerosOff;
+  PrefillFromPrevious(n, table);
+  const Curve& curve = table.curves[n - 1];
+  form[0].text = curve.title;
+  form[1].text = curve.abscissaTitle;
+  NoteRowsInUse(UsedPoints(curve));
+  for (int i = 1; i <= FormRowsInUse; ++i) LoadPointRow(i, curve.points[i - 1], form);
+}
+
+FormKey EditCurveInForm(int n, CurveTable& table, FormField* form) {
+  DrawCurveNumber(n);
+  FormKey key;
+  RunForm(CurveFormFieldCount, form, key);
+  Curve& curve = table.curves[n - 1];
+  StoreFormIntoCurve(form, curve);
+  NoteRowsInUse(curve.pointCount);
+  return key;
+}
+
+void EnterCurves(int first) {
+  const bool append = first > 1;
+  const int most = append ? MaxCurves - Curves.count : MaxCurves;
+  if (most <= 0) {
+    ShowMessage("Nombre maximal de courbes atteint");
+    return;
+  }
+  int16_t answer = append ? 1 : Curves.count;
+  ClearWorkArea();
+  DrawFrame("", 5, 7, 15, 66, SingleLine, true);
+  if (!AskCurveCount(most, answer)) return;
+  Curves.count = static_cast<int16_t>(append ? Curves.count + answer : answer);
+
+  CurveFormNumberFormat entryFormat;
+  DrawEntryScreen();
+  int current = first;
+  FormKey key;
+  do {
+    LoadCurveIntoForm(current);
+    key = EditCurveInForm(current);
+    current = NextCurve(key, current, first, Curves.count);
+  } while (key != KeyEsc && !(key == KeyEnter && current > Curves.count));
+}

@@ -1,4 +1,62 @@
 #pragma once
-// The 152-field curve entry form.
+// The curve entry form: one screen per curve, the two titles on top and 50
+// rows of concentration, total and killed count in three blocks below. Its
+// 152 fields are built once at start-up and reloaded before each curve is
+// shown; "Lit" and "Ajoute" from the keyboard and "Modifie" use it.
+#include <cstdint>
 
-void BuildCurveForm();
+#include "curves/curve.h"
+#include "tui/form.h"
+#include "tui/number_format.h"
+
+constexpr int CurveFormFieldCount = 152;
+
+// CurveForm[0] is field 1 (curve title), [1] field 2 (abscissa title); row i
+// (1..50) of the points is fields 3i, 3i + 1, 3i + 2: concentration, total,
+// killed, that is CurveForm[3i - 1], CurveForm[3i], CurveForm[3i + 1].
+extern FormField CurveForm[CurveFormFieldCount];
+
+// The largest pointCount loaded into or stored from the form during the run.
+// Loading a curve refreshes rows 1..FormRowsInUse only; the rows past it keep
+// what they showed last.
+extern uint8_t FormRowsInUse;
+
+// Start-up state: the fields built and empty, no row in use.
+void ResetCurveForm();
+
+// While the form is in use, reals are written in 8 columns and zero values
+// as blanks. Sets both for one scope and puts the old values back.
+struct CurveFormNumberFormat {
+  int16_t savedWidth = NumberFormat.totalWidth;
+  bool savedNullValues = NumberFormat.writeNullValues;
+  CurveFormNumberFormat() {
+    NumberFormat.totalWidth = 8;
+    NumberFormat.writeNullValues = false;
+  }
+  ~CurveFormNumberFormat() {
+    NumberFormat.totalWidth = savedWidth;
+    NumberFormat.writeNullValues = savedNullValues;
+  }
+  CurveFormNumberFormat(const CurveFormNumberFormat&) = delete;
+  CurveFormNumberFormat& operator=(const CurveFormNumberFormat&) = delete;
+};
+
+// Fills the 152 descriptors; called once at start-up.
+void BuildCurveForm(FormField* form = CurveForm);
+
+// The frame, the note on row 3 and the column headings of the three blocks;
+// RunForm draws the fields.
+void DrawEntryScreen();
+
+// Loads curve n (1-based) into the fields. A curve without points after the
+// first (point 1 at concentration 0) is first made a copy of the curve before
+// it, with an empty title and no animal killed.
+void LoadCurveIntoForm(int n, CurveTable& table = Curves, FormField* form = CurveForm);
+
+// Shows " COURBE N° n " on row 1, runs the form and stores it back into
+// curve n whatever key ended it (Esc included); returns that key.
+FormKey EditCurveInForm(int n, CurveTable& table = Curves, FormField* form = CurveForm);
+
+// Curves typed at the keyboard: first = 1 replaces the table's curves from
+// curve 1 on, first = count + 1 appends.
+void EnterCurves(int first);

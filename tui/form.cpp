@@ -183,8 +183,12 @@ bool ValidateField(std::string& editText, FormField& field) {
       break;
     }
     case FieldKind::Real: {
-      double v;
-      accepted = ParseReal(buffer, v) && InBounds(field, v);
+      // A field left as it was shown keeps its value: the text is rounded to
+      // the listing's decimals, and reading it back would change the value
+      // (0.00001 shown as "0" would become 0 and its point would be lost).
+      double v = field.realValue;
+      bool untouched = buffer == field.text;
+      accepted = (untouched || ParseReal(buffer, v)) && InBounds(field, v);
       if (accepted) {
         field.realValue = v;
         buffer = Trim(FormatReal(v));

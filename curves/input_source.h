@@ -1,0 +1,17 @@
+#pragma once
+// The source questions of "Lit" and "Ajoute": keyboard or file, and for a
+// file binary (.TOX) or ASCII (.DAT). The answers are remembered as the
+// defaults of the next questions and set the data suffix and search pattern.
+
+// The last answer to "Entrée par clavier ou fichier ?" was F, not C.
+extern bool InputFromFile;
+// The last answer to "Fichier Binaire ou ASCII ?" of "Lit" or "Ajoute" was A,
+// not B. "Sauve" reads it as its default but does not change it.
+extern bool AsciiFiles;
+
+// Start-up state: keyboard, binary files.
+void ResetInputSource();
+
+// Asks the questions in a box of rows 5-9; `cancelled` when the user left a
+// question with Esc, in which case the suffix and pattern are not changed.
+void AskInputSource(bool& cancelled);
