@@ -29,5 +29,16 @@ bench: build
 sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DCL50_SANITIZE=ON -DCL50_BENCHMARKS=OFF"
 
+PREFIX ?= /usr/local
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes what the last `make install` put in place (CMake's install manifest).
+uninstall:
+	@if [ -f $(BUILD)/install_manifest.txt ]; then \
+	  xargs rm -fv < $(BUILD)/install_manifest.txt; \
+	else echo "Nothing installed from $(BUILD)."; fi
+
 clean:
 	rm -rf $(BUILD) build-sanitize
