@@ -1,0 +1,214 @@
+#include "graph/axis_scaling.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/cp850.h"
+#include "stats/numerics.h"
+#include "tui/form.h"
+#include "tui/number_format.h"
+#include "tui/screen.h"
+
+GraphExtentsRecord GraphExtents;
+
+void ResetGraphExtents() { GraphExtents = GraphExtentsRecord{}; }
+
+bool IsObservedPoint(const DosePoint& point) {
+  return point.concentration > 0 && point.total > 0;
+}
+
+void MinMax(int count, const double* values, double& smallest, double& largest) {
+  if (count < 1) return;
+  smallest = values[0];
+  largest = values[0];
+  for (int i = 1; i < count; ++i) {
+    if (values[i] < smallest)
+      smallest = values[i];
+    else if (values[i] > largest)
+      largest = values[i];
+  }
+}
+
+namespace {
+
+// Extremes of the observed concentrations and mortalities of one curve into
+// entries 2k - 1 and 2k (k 1-based). A curve without any observed point keeps
+// the zeros of the gathering.
+void GatherCurve(const Curve& curve, int k) {
+  double c[MaxPoints], p[MaxPoints];
+  int m = 0;
+  int pointCount = std::clamp<int>(curve.pointCount, 0, MaxPoints);
+  for (int i = 0; i < pointCount; ++i) {
+    const DosePoint& point = curve.points[i];
+    if (!IsObservedPoint(point)) continue;
+    c[m] = point.concentration;
+    p[m] = static_cast<double>(point.killed) / point.total;
+    ++m;
+  }
+  MinMax(m, c, GraphExtents.xValues[2 * k - 2], GraphExtents.xValues[2 * k - 1]);
+  MinMax(m, p, GraphExtents.yValues[2 * k - 2], GraphExtents.yValues[2 * k - 1]);
+}
+
+// Truncation towards zero, kept as a real.
+long double Int(long double x) { return std::trunc(x); }
+
+}  // namespace
+
+void ScaleAxesFromData() {
+  GraphExtents = GraphExtentsRecord{};
+  int count = std::clamp<int>(Curves.count, 0, MaxCurves);
+  for (int j = 1; j <= count; ++j) {
+    if (GraphExtents.curveCount >= MaxPlottedCurves || !GraphSelection[j - 1]) continue;
+    ++GraphExtents.curveCount;
+    GatherCurve(CurveAt(j), GraphExtents.curveCount);
+  }
+  int n = 2 * GraphExtents.curveCount;
+  AutoScaleAxis(GraphSettings.xAxis, n, GraphExtents.xValues);
+  AutoScaleAxis(GraphSettings.yAxis, n, GraphExtents.yValues);
+}
+
+void AutoScaleAxis(AxisScale& axis, int count, const double* values) {
+  // The smallest and largest of the values to scale from, found as MinMax
+  // does: finite ones, and only positive ones on a logarithmic axis.
+  double lo = 0, hi = 0;
+  bool any = false;
+  for (int i = 0; i < count; ++i) {
+    double v = values[i];
+    if (!std::isfinite(v) || (axis.kind == Logarithmic && !(v > 0))) continue;
+    if (!any) {
+      lo = hi = v;
+      any = true;
+    } else if (v < lo) {
+      lo = v;
+    } else if (v > hi) {
+      hi = v;
+    }
+  }
+  if (!any) return;  // nothing to scale from: the axis keeps its range
+  if (axis.kind == Linear) {
+    NiceScale(lo, hi, 2, 6, axis.minimum, axis.maximum, axis.interval);
+    return;
+  }
+  // Whole decades. A value below 1 moves the lower decade one further down
+  // and a value above 1 the upper one further up, even at exact powers of ten.
+  double a = static_cast<double>(Int(SafeLog10(lo)));
+  if (lo < 1) a -= 1;
+  double b = static_cast<double>(Int(SafeLog10(hi)));
+  if (hi > 1) b += 1;
+  axis.minimum = a;
+  axis.maximum = b;
+  axis.interval = 1;
+}
+
+namespace {
+
+// Moves one end of the range by whole steps until it covers its limit; false
+// when a step no longer changes the stored end (a step below the spacing of
+// doubles there), so that the loop always ends.
+template <class Beyond>
+bool MoveEnd(double& end, double step, Beyond beyond) {
+  while (beyond(end)) {
+    double moved = static_cast<double>(static_cast<long double>(end) + step);
+    if (moved == end) return false;
+    end = moved;
+  }
+  return true;
+}
+
+}  // namespace
+
+void NiceScale(double a, double b, int fewest, int most, double& low, double& high, double& step) {
+  if (!(a < b)) return;  // also refuses NaN
+  double d = b - a;
+  if (!std::isfinite(d)) return;
+  long double e = Int(SafeLog10(d));
+  if (d < 1) e -= 1;
+  double s = SafePow10(static_cast<double>(e));
+  // SafePow10 gives 0 for exponents below -700: no step to count with.
+  if (!(s > 0) || !std::isfinite(s)) return;
+  // Halving doubles the count and doubling halves it, so one pass can never
+  // jump over the window 2..6 the system asks for; the bound only guards
+  // against other windows.
+  for (int pass = 0; pass < 4096; ++pass) {
+    long double n = Int(static_cast<long double>(d) / s);
+    if (n < fewest) s *= 0.5;
+    if (n > most) s *= 2;
+    if (n >= fewest && n <= most) break;
+  }
+  double lo = static_cast<double>(Int(static_cast<long double>(a) / s) * s);
+  double hi = static_cast<double>(Int(static_cast<long double>(b) / s) * s);
+  if (!MoveEnd(lo, -s, [a](double x) { return x > a; })) return;
+  if (!MoveEnd(hi, s, [b](double x) { return x < b; })) return;
+  if (!std::isfinite(lo) || !std::isfinite(hi)) return;
+  low = lo;
+  high = hi;
+  step = s;
+}
+
+namespace {
+
+// "Echelle liNéaire ou loGarithmique ?": false when the user escapes.
+bool AskAxisKind(AxisScale& axis, int count, const double* values) {
+  DrawFrame("", 5, 13, 10, 71, SingleLine, true);
+  WriteCentred(std::string(60, '\xC4'), 7, 0x1F);
+  const std::string letters = "NG";
+  char choice = letters[axis.kind == Logarithmic ? 1 : 0];
+  bool escaped;
+  AskChoice(6, 18, "Echelle liNéaire ou loGarithmique ?"_cp, letters, choice, escaped);
+  if (escaped) return false;
+  AxisKind kind = choice == 'G' ? Logarithmic : Linear;
+  if (kind != axis.kind) {
+    axis.kind = kind;
+    AutoScaleAxis(axis, count, values);
+  }
+  return true;
+}
+
+void EditLinearAxis(AxisScale& axis) {
+  // The bounds are those of the range the dialog opened with.
+  FormField fields[3];
+  InitRealField(fields[0], 8, 18, "Minimum   ", 0, 0, axis.minimum);
+  InitRealField(fields[1], 10, 18, "Maximum   ", axis.minimum, 1E38, axis.maximum);
+  InitRealField(fields[2], 12, 18, "Intervalle", 0, axis.maximum - axis.minimum, axis.interval);
+  FormKey key;
+  RunForm(3, fields, key);
+  axis.minimum = fields[0].realValue;
+  axis.maximum = fields[1].realValue;
+  axis.interval = fields[2].realValue;
+}
+
+// A concentration typed for a logarithmic axis as its decimal exponent; a
+// value without a logarithm (possible only when the bounds were off) keeps
+// the exponent the axis had.
+double ExponentOf(double concentration, double previous) {
+  return concentration > 0 ? SafeLog10(concentration) : previous;
+}
+
+void EditLogarithmicAxis(AxisScale& axis) {
+  double low = SafePow10(axis.minimum);
+  FormField fields[2];
+  InitRealField(fields[0], 8, 18, "Minimum   ", 1E-38, 1E38, low);
+  InitRealField(fields[1], 10, 18, "Maximum   ", low, 1E38, SafePow10(axis.maximum));
+  FormKey key;
+  RunForm(2, fields, key);
+  // Not rounded to whole decades: the ticks then fall on the typed values
+  // times powers of ten.
+  axis.minimum = ExponentOf(fields[0].realValue, axis.minimum);
+  axis.maximum = ExponentOf(fields[1].realValue, axis.maximum);
+  axis.interval = 1;
+}
+
+}  // namespace
+
+void AxisScaleDialog(AxisScale& axis, bool askKind, int count, const double* values) {
+  if (askKind) {
+    if (!AskAxisKind(axis, count, values)) return;
+  } else {
+    DrawFrame("", 7, 13, 10, 71, SingleLine, true);
+    axis.kind = Linear;  // the vertical axis is always linear
+  }
+  if (axis.kind == Linear)
+    EditLinearAxis(axis);
+  else
+    EditLogarithmicAxis(axis);
+}

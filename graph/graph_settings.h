@@ -1,0 +1,92 @@
+#pragma once
+// Everything that shapes a graph: the plot frame, both axes, the grid, the
+// titles with their character sizes, the curve labels and the curve aspect;
+// the marks of the curves to draw; and the "Dimensions", "Grille",
+// "Légendes" and "Aspect" dialogs of the "Graphique" menu that edit them.
+// The settings last for the run only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "curves/curve.h"
+
+enum AxisKind : uint8_t { Linear = 0, Logarithmic = 1 };
+
+// One axis. On a logarithmic axis minimum and maximum are decimal exponents
+// (the axis runs from 10^minimum to 10^maximum) and interval is 1 decade.
+struct AxisScale {
+  AxisKind kind = Linear;
+  double minimum = 0.0;
+  double maximum = 1.0;
+  double interval = 0.2;
+};
+
+// Size of stroked text, in percent of the font's normal size.
+struct TextSize {
+  int16_t width = 150;
+  int16_t height = 150;
+};
+
+enum GridKind : uint8_t { NoGrid = 0, HorizontalGrid = 1, VerticalGrid = 2, FullGrid = 3 };
+
+enum CurveAspect : uint8_t {
+  PointsOnly = 1,
+  ObservedLineOnly = 2,
+  FittedCurveOnly = 3,
+  PointsAndObservedLine = 4,
+  PointsAndFittedCurve = 5
+};
+
+// At most the first nine marked curves, in table order, take part in a graph.
+constexpr int MaxPlottedCurves = 9;
+constexpr int GraphTitleLength = 70;  // graphTitle, xTitle, yTitle
+constexpr int CurveLabelLength = 40;
+
+struct GraphSettingsRecord {
+  // The plot frame in percent of the screen's greatest x (left, right) and
+  // greatest y (top, bottom). No dialog moves the left and top edges.
+  int16_t frameLeft = 15;
+  int16_t frameTop = 15;
+  int16_t frameRight = 75;
+  int16_t frameBottom = 85;
+  AxisScale xAxis{Logarithmic, 0.0, 1.0, 0.2};  // concentration
+  AxisScale yAxis{Linear, 0.0, 1.0, 0.2};       // mortality, a proportion 0..1
+  GridKind grid = NoGrid;
+  std::string graphTitle;  // CP850, at most 70 characters
+  TextSize graphTitleSize;
+  std::string xTitle = "X";
+  TextSize xTitleSize;
+  std::string yTitle = "Y";
+  TextSize yTitleSize;
+  std::string curveLabels[MaxPlottedCurves] = {"A", "B", "C", "D", "E", "F", "G", "H", "I"};
+  TextSize curveLabelSize;  // curveLabels[0] names plotted curve 1
+  uint8_t symbolSize = 3;   // half-size in pixels of the label-column symbols
+  CurveAspect aspect = PointsAndFittedCurve;
+};
+
+extern GraphSettingsRecord GraphSettings;
+
+// The curves to draw: GraphSelection[j - 1] marks curve j of the table
+// (the layout ChooseCurves takes). At start-up only curve 1 is marked.
+extern bool GraphSelection[MaxCurves];
+
+// Puts GraphSettings and GraphSelection back to their start-up values.
+void ResetGraphSettings();
+
+// A selection list's title and its items (CP850, all of one length).
+struct ChoiceList {
+  std::string title;
+  std::vector<std::string> items;
+};
+
+// "Choix du type de grille": item g + 1 is GridKind g.
+const ChoiceList& GridList();
+// "Aspect des courbes": item a is CurveAspect a.
+const ChoiceList& AspectList();
+
+// The dialogs. Each leaves its box on the screen; the graph menu clears the
+// work area before showing the menu again.
+void FrameSizeDialog();  // "Dimensions"
+void GridDialog();       // "Grille"
+void TitlesDialog();     // "Légendes"
+void AspectDialog();     // "Aspect"
