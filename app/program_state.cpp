@@ -6,6 +6,9 @@
 #include "curves/data_listing.h"
 #include "curves/input_source.h"
 #include "curves/table_commands.h"
+#include "graph/axis_scaling.h"
+#include "graph/graph_settings.h"
+#include "graph/plot.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/printer.h"
@@ -34,4 +37,7 @@ void ResetProgramState() {
   ResetCalculationMenu();
   ResetParameterListing();
   ResetTableCommands();
+  ResetGraphSettings();
+  ResetGraphExtents();
+  ResetPlotFrame();
 }

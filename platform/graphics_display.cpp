@@ -1,0 +1,143 @@
+#include "platform/graphics_display.h"
+
+#include <cstdlib>
+
+#include "platform/console.h"
+#include "platform/graphics_display_terminal.h"
+#include "platform/graphics_display_window.h"
+
+namespace {
+
+struct DisplayChoice {
+  GraphicsDisplayKind forced = GraphicsDisplayKind::Auto;  // ChooseGraphicsDisplay
+  GraphicsDisplayKind active = GraphicsDisplayKind::Auto;  // chosen by OpenGraphicsDisplay
+  bool askTerminalForSixel = false;  // auto: sixel or text is decided when shown
+  int terminalDrawsSixels = -1;      // the terminal's answer once asked (-1: not yet)
+  GraphicsShownHook shownHook = nullptr;
+};
+
+DisplayChoice Display;
+
+GraphicsDisplayKind RequestedKind() {
+  if (Display.forced != GraphicsDisplayKind::Auto) return Display.forced;
+  const char* name = std::getenv("CL50_GRAPHICS");
+  return GraphicsDisplayFromName(name ? name : "");
+}
+
+bool GraphicalSessionPresent() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+// A key from the console: an extended key comes as 0 and a scan code; both
+// are read so that the scan code does not reach the text screen.
+int ReadConsoleKey() {
+  int key = ReadKeyByte();
+  if (key == 0) ReadKeyByte();
+  return key;
+}
+
+void UseTerminal() {
+  Display.active = Display.terminalDrawsSixels == 1 ? GraphicsDisplayKind::Sixel
+                                                    : GraphicsDisplayKind::Text;
+  Display.askTerminalForSixel = Display.terminalDrawsSixels < 0;
+}
+
+int ShowOnTerminal(const GraphicsPicture& picture) {
+  TerminalPictureKind kind = Display.active == GraphicsDisplayKind::Sixel
+                                 ? TerminalPictureKind::Sixel
+                                 : TerminalPictureKind::Braille;
+  if (Display.askTerminalForSixel) kind = TerminalPictureKind::AskTerminal;
+  ConsoleSuspend();
+  bool sixel = false;
+  int key = TerminalDisplayShow(picture, kind, Display.shownHook, sixel);
+  ConsoleResume();
+  if (Display.askTerminalForSixel) {
+    // The terminal does not change during the run: ask it once.
+    Display.terminalDrawsSixels = sixel ? 1 : 0;
+    Display.active = sixel ? GraphicsDisplayKind::Sixel : GraphicsDisplayKind::Text;
+    Display.askTerminalForSixel = false;
+  }
+  return key;
+}
+
+}  // namespace
+
+GraphicsDisplayKind GraphicsDisplayFromName(std::string_view name) {
+  if (name == "window") return GraphicsDisplayKind::Window;
+  if (name == "sixel") return GraphicsDisplayKind::Sixel;
+  if (name == "text") return GraphicsDisplayKind::Text;
+  if (name == "memory") return GraphicsDisplayKind::Memory;
+  if (name == "none") return GraphicsDisplayKind::None;
+  return GraphicsDisplayKind::Auto;
+}
+
+void ChooseGraphicsDisplay(GraphicsDisplayKind kind) { Display.forced = kind; }
+
+GraphicsDisplayKind ActiveGraphicsDisplay() { return Display.active; }
+
+bool OpenGraphicsDisplay() {
+  GraphicsDisplayKind kind = RequestedKind();
+  Display.askTerminalForSixel = false;
+  switch (kind) {
+    case GraphicsDisplayKind::None:
+      return false;
+    case GraphicsDisplayKind::Memory:
+      break;
+    case GraphicsDisplayKind::Window:
+      if (!WindowDisplayOpen()) return false;
+      break;
+    case GraphicsDisplayKind::Sixel:
+    case GraphicsDisplayKind::Text:
+      if (!TerminalDisplayAvailable()) return false;
+      break;
+    case GraphicsDisplayKind::Auto:
+      if (GraphicalSessionPresent() && WindowDisplayOpen()) {
+        kind = GraphicsDisplayKind::Window;
+      } else if (TerminalDisplayAvailable()) {
+        UseTerminal();
+        return true;
+      } else {
+        return false;
+      }
+      break;
+  }
+  Display.active = kind;
+  return true;
+}
+
+int ShowOnGraphicsDisplay(const GraphicsPicture& picture) {
+  switch (Display.active) {
+    case GraphicsDisplayKind::Window: {
+      int key = WindowDisplayShow(picture, Display.shownHook);
+      if (key >= 0 || !TerminalDisplayAvailable()) return key < 0 ? 0 : key;
+      // No window after all (the graphical session went away): the terminal
+      // shows the picture instead of nothing.
+      WindowDisplayClose();
+      UseTerminal();
+      return ShowOnTerminal(picture);
+    }
+    case GraphicsDisplayKind::Sixel:
+    case GraphicsDisplayKind::Text:
+      return ShowOnTerminal(picture);
+    case GraphicsDisplayKind::Memory:
+      if (Display.shownHook) Display.shownHook();
+      return ReadConsoleKey();
+    default:
+      return 0;
+  }
+}
+
+void CloseGraphicsDisplay() {
+  if (Display.active == GraphicsDisplayKind::Window) WindowDisplayClose();
+  Display.active = GraphicsDisplayKind::Auto;
+  Display.askTerminalForSixel = false;
+}
+
+void ResetGraphicsDisplay() {
+  CloseGraphicsDisplay();
+  Display = DisplayChoice{};
+}
+
+void SetGraphicsShownHook(GraphicsShownHook hook) { Display.shownHook = hook; }

@@ -1,0 +1,183 @@
+#include "platform/graphics_display_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+
+#include "platform/graphics_display_braille.h"
+#include "platform/graphics_display_sixel.h"
+
+namespace {
+
+// The terminal while a picture is shown: where keys come from and where the
+// picture goes, and the modes to give back.
+struct TerminalLink {
+  int in = -1;
+  int out = -1;
+  bool ownsFd = false;
+  termios saved{};
+};
+
+constexpr const char* EnterPictureScreen = "\x1b[?1049h\x1b[?25l";
+constexpr const char* LeavePictureScreen = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr int KeyPollMs = 200;       // how often a resized terminal is noticed
+constexpr int SequenceGapMs = 40;    // bytes closer than this belong to one key
+constexpr int AttributesWaitMs = 300;
+
+bool OpenTerminal(TerminalLink& t) {
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    t.in = t.out = fd;
+    t.ownsFd = true;
+  } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    t.in = STDIN_FILENO;
+    t.out = STDOUT_FILENO;
+  } else {
+    return false;
+  }
+  if (tcgetattr(t.in, &t.saved) != 0) {
+    if (t.ownsFd) close(fd);
+    return false;
+  }
+  // Raw input, one byte at a time without echo; output processing stays.
+  termios raw = t.saved;
+  raw.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
+  raw.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(t.in, TCSANOW, &raw);
+  return true;
+}
+
+void CloseTerminal(TerminalLink& t) {
+  tcsetattr(t.in, TCSADRAIN, &t.saved);
+  if (t.ownsFd) close(t.in);
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+// Waits up to `ms` for input; true when there is some.
+bool WaitForInput(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  int r = poll(&p, 1, ms);
+  return r > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR));
+}
+
+// Asks the terminal for its primary device attributes and reads the answer,
+// up to its final 'c' or until it is clearly not coming.
+bool TerminalDrawsSixels(const TerminalLink& t) {
+  WriteAll(t.out, "\x1b[c");
+  std::string answer;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(AttributesWaitMs);
+  while (answer.find("\x1b[?") == std::string::npos ||
+         answer.find('c', answer.find("\x1b[?")) == std::string::npos) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0 || !WaitForInput(t.in, static_cast<int>(left))) break;
+    char buf[64];
+    ssize_t n = read(t.in, buf, sizeof buf);
+    if (n <= 0) break;
+    answer.append(buf, static_cast<size_t>(n));
+  }
+  return DeviceAttributesReportSixel(answer);
+}
+
+struct TerminalSize {
+  int columns, rows;
+  bool operator==(const TerminalSize&) const = default;
+};
+
+TerminalSize SizeOf(const TerminalLink& t) {
+  winsize ws{};
+  if (ioctl(t.out, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0)
+    return {ws.ws_col, ws.ws_row};
+  return {80, 24};
+}
+
+void DrawPicture(const TerminalLink& t, const GraphicsPicture& picture, bool sixel,
+                 TerminalSize size) {
+  if (sixel)
+    WriteAll(t.out, "\x1b[0;40m\x1b[2J\x1b[H" + EncodeSixel(picture));
+  else
+    WriteAll(t.out, "\x1b[2J" + EncodeBrailleScreen(picture, size.columns, size.rows));
+}
+
+// Reads one key: its first byte, the rest of an escape sequence or of a
+// UTF-8 character dropped. -1 when no key came yet.
+int ReadKey(const TerminalLink& t) {
+  unsigned char buf[64];
+  ssize_t n = read(t.in, buf, sizeof buf);
+  if (n < 0) return errno == EINTR || errno == EAGAIN ? -1 : 27;
+  if (n == 0) return 27;  // the terminal is gone: stop waiting
+  for (int i = 0; i < 50 && WaitForInput(t.in, SequenceGapMs); ++i) {
+    unsigned char rest[64];
+    if (read(t.in, rest, sizeof rest) <= 0) break;
+  }
+  return buf[0];
+}
+
+}  // namespace
+
+bool TerminalDisplayAvailable() {
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    return true;
+  }
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+int TerminalDisplayShow(const GraphicsPicture& picture, TerminalPictureKind kind,
+                        GraphicsShownHook shown, bool& drewSixel) {
+  drewSixel = false;
+  TerminalLink t;
+  if (!OpenTerminal(t)) return 0;
+  bool sixel = kind == TerminalPictureKind::Sixel ||
+               (kind == TerminalPictureKind::AskTerminal && TerminalDrawsSixels(t));
+  drewSixel = sixel;
+  WriteAll(t.out, EnterPictureScreen);
+  TerminalSize size = SizeOf(t);
+  DrawPicture(t, picture, sixel, size);
+  if (shown) shown();
+  int key = -1;
+  while (key < 0) {
+    if (WaitForInput(t.in, KeyPollMs)) {
+      key = ReadKey(t);
+    } else if (!sixel && !(SizeOf(t) == size)) {
+      size = SizeOf(t);
+      DrawPicture(t, picture, sixel, size);
+    }
+  }
+  WriteAll(t.out, LeavePictureScreen);
+  CloseTerminal(t);
+  return key;
+}
+
+bool DeviceAttributesReportSixel(std::string_view answer) {
+  size_t start = answer.find("\x1b[?");
+  if (start == std::string_view::npos) return false;
+  size_t end = answer.find('c', start);
+  if (end == std::string_view::npos) return false;
+  std::string_view params = answer.substr(start + 3, end - start - 3);
+  while (!params.empty()) {
+    size_t semi = params.find(';');
+    std::string_view p = params.substr(0, semi);
+    if (p == "4") return true;
+    if (semi == std::string_view::npos) break;
+    params.remove_prefix(semi + 1);
+  }
+  return false;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Writes the graphics picture as a PNG file (libpng), for tests and for
+// people who look at a drawing without a display.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+
+// The RGB colour of each of the 16 colour indices (the EGA palette).
+struct PaletteColour {
+  uint8_t red, green, blue;
+};
+extern const PaletteColour EgaPalette[16];
+
+// An 8-bit palette PNG of the picture; false when the file cannot be written.
+bool WritePicturePng(const GraphicsPicture& picture, const std::string& path);

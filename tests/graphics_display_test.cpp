@@ -1,0 +1,252 @@
+// The real displays: the SDL window under an X server (Xvfb when no display
+// is set) and the braille text display in a tmux pane.
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/program_state.h"
+#include "platform/console.h"
+#include "platform/console_memory.h"
+#include "platform/graphics.h"
+#include "platform/graphics_display.h"
+#include "platform/graphics_display_window.h"
+#include "platform/png_writer.h"
+#include "tests/graphics_scene.h"
+
+// libdbus, which SDL's video start-up loads, keeps a buffer after SDL_Quit;
+// the leak checker of the sanitizer build is not to count it as ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace {
+
+bool HaveProgram(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// An X display for the test: the session's own, or an Xvfb started on a free
+// display number and stopped at the end.
+class XDisplay {
+ public:
+  ~XDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      unsetenv("DISPLAY");
+    }
+  }
+
+  bool Start() {
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) return true;
+    if (!HaveProgram("Xvfb")) return false;
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      int devNull = open("/dev/null", O_WRONLY);
+      dup2(devNull, STDOUT_FILENO);
+      dup2(devNull, STDERR_FILENO);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
+             "tcp", "-ac", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (number.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
+      char buf[16];
+      ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      number.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) return false;
+    setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
+    return true;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+struct WindowSeen {
+  bool showing = false;
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+};
+WindowSeen Seen;
+
+// Run once the window shows the picture: reads it back, then presses 'q' in it.
+void CaptureWindowAndPressQ() {
+  Seen.showing = WindowDisplayShowing();
+  WindowDisplayCapture(Seen.pixels, Seen.width, Seen.height);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_q;
+  SDL_PushEvent(&key);
+}
+
+bool EnterGraphics() {
+  int driver = Detect, mode = 0;
+  InitGraph(driver, mode, "");
+  return GraphResult() == grOk;
+}
+
+TEST(GraphicsWindow, OpensShowsThePictureAndClosesOnAKey) {
+  ResetProgramState();
+  XDisplay x;
+  if (!x.Start()) GTEST_SKIP() << "no X display and no Xvfb";
+  unsetenv("CL50_GRAPHICS");
+  ASSERT_TRUE(EnterGraphics());
+  EXPECT_EQ(ActiveGraphicsDisplay(), GraphicsDisplayKind::Window);
+  graphics_scene::DrawGraphLikeScene();
+  SetColor(LightRed);
+  FillEllipse(560, 440, 30, 20);
+  Seen = WindowSeen{};
+  SetGraphicsShownHook(CaptureWindowAndPressQ);
+  EXPECT_EQ(ShowGraphicsUntilKey(), 'q');
+  EXPECT_TRUE(Seen.showing);
+  EXPECT_FALSE(WindowDisplayShowing());
+  ASSERT_EQ(Seen.width, 640);
+  ASSERT_EQ(Seen.height, 480);
+  int wrong = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const PaletteColour& c = EgaPalette[GraphPicture().pixels[y][x]];
+      uint32_t rgb = (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue;
+      if (Seen.pixels[static_cast<size_t>(y) * 640 + x] != rgb) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+  CloseGraph();
+}
+
+TEST(GraphicsWindow, AKeyInTheTerminalEndsItToo) {
+  ResetProgramState();
+  XDisplay x;
+  if (!x.Start()) GTEST_SKIP() << "no X display and no Xvfb";
+  MemoryConsole keys;
+  ConsoleAttach(&keys);
+  ChooseGraphicsDisplay(GraphicsDisplayKind::Window);
+  ASSERT_TRUE(EnterGraphics());
+  Rectangle(96, 72, 479, 407);
+  keys.TypeAhead("z");
+  EXPECT_EQ(ShowGraphicsUntilKey(), 'z');
+  EXPECT_FALSE(WindowDisplayShowing());
+  CloseGraph();
+  ConsoleAttach(nullptr);
+}
+
+// --- braille in tmux -------------------------------------------------------------
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// Braille characters (U+2800..U+28FF) in one line of UTF-8.
+int BrailleCount(const std::string& line) {
+  int n = 0;
+  for (size_t i = 0; i + 2 < line.size(); ++i)
+    if (static_cast<unsigned char>(line[i]) == 0xE2 &&
+        (static_cast<unsigned char>(line[i + 1]) & 0xFC) == 0xA0)
+      ++n;
+  return n;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string SelfPath() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+// Started by the tmux test inside its pane: shows a picture framed at the
+// screen's edges on the display chosen automatically and writes down the key.
+TEST(GraphicsTmuxHelper, ShowPictureUntilKey) {
+  const char* result = std::getenv("CL50_GFX_TMUX_RESULT");
+  if (!result) GTEST_SKIP() << "run inside tmux by BrailleFillsTheTerminalAndAKeyReturns";
+  ResetProgramState();
+  ASSERT_TRUE(EnterGraphics());
+  graphics_scene::DrawGraphLikeScene();
+  Rectangle(0, 0, GetMaxX(), GetMaxY());
+  int key = ShowGraphicsUntilKey();
+  bool text = ActiveGraphicsDisplay() == GraphicsDisplayKind::Text;
+  CloseGraph();
+  std::ofstream(result) << key << (text ? " text" : " other") << "\n";
+}
+
+TEST(GraphicsTerminal, BrailleFillsTheTerminalAndAKeyReturns) {
+  if (!HaveProgram("tmux")) GTEST_SKIP() << "tmux is not installed";
+  const std::string pid = std::to_string(getpid());
+  const std::string tmux = "tmux -u -f /dev/null -L cl50-gfx-" + pid;
+  const std::string result = ::testing::TempDir() + "cl50_gfx_key_" + pid;
+  std::remove(result.c_str());
+  std::string helper = "env -u DISPLAY -u WAYLAND_DISPLAY -u CL50_GRAPHICS CL50_GFX_TMUX_RESULT=" +
+                       result + " " + SelfPath() +
+                       " --gtest_filter=GraphicsTmuxHelper.ShowPictureUntilKey; sleep 60";
+  ASSERT_EQ(std::system((tmux + " new-session -d -x 100 -y 30 '" + helper + "'").c_str()), 0);
+
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::vector<std::string> screen;
+  while (std::chrono::steady_clock::now() < deadline) {
+    screen = Lines(CommandOutput(tmux + " capture-pane -p"));
+    if (screen.size() == 30 && BrailleCount(screen[29]) == 100) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(screen.size(), 30u);
+  // The frame along the picture's edges lies along the pane's edges.
+  EXPECT_EQ(BrailleCount(screen[0]), 100);
+  EXPECT_EQ(BrailleCount(screen[29]), 100);
+  for (const std::string& line : screen) {
+    EXPECT_EQ(static_cast<unsigned char>(line[0]), 0xE2) << line;
+    EXPECT_GE(BrailleCount(line), 2) << line;
+  }
+
+  std::system((tmux + " send-keys q").c_str());
+  std::string written;
+  while (std::chrono::steady_clock::now() < deadline && written.empty()) {
+    std::ifstream in(result);
+    std::getline(in, written);
+    if (written.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(written, std::to_string('q') + " text");
+  // The pane's own screen is back, without the picture.
+  int braille = -1;
+  while (braille != 0 && std::chrono::steady_clock::now() < deadline) {
+    braille = 0;
+    for (const std::string& line : Lines(CommandOutput(tmux + " capture-pane -p"))) braille += BrailleCount(line);
+    if (braille) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(braille, 0);
+  std::system((tmux + " kill-server").c_str());
+  std::remove(result.c_str());
+}
+
+}  // namespace
