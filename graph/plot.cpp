@@ -1,0 +1,110 @@
+#include "graph/plot.h"
+
+#include <cmath>
+#include <limits>
+
+#include "graph/plot_axes.h"
+#include "graph/plot_symbols.h"
+#include "platform/cp850.h"
+#include "platform/graphics.h"
+#include "tui/screen.h"
+
+PlotFrameRecord PlotFrame;
+
+namespace {
+
+constexpr double PixelLimitLow = std::numeric_limits<int16_t>::min();
+constexpr double PixelLimitHigh = std::numeric_limits<int16_t>::max();
+
+// Rounds to the nearest pixel, halves to the even neighbour (the default
+// rounding mode), and keeps the result within 16 bits.
+int16_t ToPixel(double exact) {
+  if (std::isnan(exact)) return static_cast<int16_t>(PixelLimitLow);
+  double rounded = std::nearbyint(exact);
+  if (rounded < PixelLimitLow) rounded = PixelLimitLow;
+  if (rounded > PixelLimitHigh) rounded = PixelLimitHigh;
+  return static_cast<int16_t>(rounded);
+}
+
+int16_t PercentOf(int percent, int greatest) {
+  return ToPixel(percent / 100.0 * greatest);
+}
+
+}  // namespace
+
+void ResetPlotFrame() { PlotFrame = PlotFrameRecord{}; }
+
+double PixelX(double u) {
+  return PlotFrame.left + (u - GraphSettings.xAxis.minimum) * PlotFrame.xScale;
+}
+
+double PixelY(double u) {
+  return PlotFrame.top + (GraphSettings.yAxis.maximum - u) * PlotFrame.yScale;
+}
+
+int16_t MapX(double u) { return ToPixel(PixelX(u)); }
+int16_t MapY(double u) { return ToPixel(PixelY(u)); }
+
+bool OpenGraph(int leftPercent, int topPercent, int rightPercent, int bottomPercent, bool drawBox) {
+  int driver = Detect, mode = 0;
+  InitGraph(driver, mode, "");
+  if (GraphResult() != grOk) return false;
+  GraphSettings.frameLeft = static_cast<int16_t>(leftPercent);
+  GraphSettings.frameTop = static_cast<int16_t>(topPercent);
+  GraphSettings.frameRight = static_cast<int16_t>(rightPercent);
+  GraphSettings.frameBottom = static_cast<int16_t>(bottomPercent);
+  PlotFrame = PlotFrameRecord{};
+  PlotFrame.left = PercentOf(leftPercent, GetMaxX());
+  PlotFrame.top = PercentOf(topPercent, GetMaxY());
+  PlotFrame.right = PercentOf(rightPercent, GetMaxX());
+  PlotFrame.bottom = PercentOf(bottomPercent, GetMaxY());
+  if (drawBox) Rectangle(PlotFrame.left, PlotFrame.top, PlotFrame.right, PlotFrame.bottom);
+  return true;
+}
+
+std::vector<int> PlottedCurves() {
+  std::vector<int> plotted;
+  for (int j = 1; j <= Curves.count && plotted.size() < MaxPlottedCurves; ++j)
+    if (GraphSelection[j - 1]) plotted.push_back(j);
+  return plotted;
+}
+
+void ClipToFrame() {
+  SetViewPort(PlotFrame.left, PlotFrame.top, PlotFrame.right, PlotFrame.bottom, ClipOn);
+  PlotFrame.right = static_cast<int16_t>(PlotFrame.right - PlotFrame.left);
+  PlotFrame.bottom = static_cast<int16_t>(PlotFrame.bottom - PlotFrame.top);
+  PlotFrame.left = 0;
+  PlotFrame.top = 0;
+}
+
+void DrawGraph() {
+  std::vector<int> plotted = PlottedCurves();
+  for (size_t k = 0; k < plotted.size(); ++k) {
+    const Curve& curve = CurveAt(plotted[k]);
+    GraphSettings.curveLabels[k] = curve.title;
+    GraphSettings.xTitle = curve.abscissaTitle;
+  }
+  GraphSettings.yTitle = "Mortalité"_cp;
+  GraphSettings.curveLabelSize = GraphSettings.xTitleSize;
+  DrawXAxis();
+  DrawYAxis();
+  DrawGrid();
+  CurveAspect aspect = GraphSettings.aspect;
+  if (aspect == PointsOnly || aspect == PointsAndObservedLine || aspect == PointsAndFittedCurve)
+    DrawCurveLabels(static_cast<int>(plotted.size()));
+  ClipToFrame();
+  for (size_t k = 0; k < plotted.size(); ++k)
+    DrawCurve(CurveAt(plotted[k]), aspect, static_cast<int>(k + 1));
+}
+
+void ShowGraph(AfterDrawingAction afterDrawing) {
+  const GraphSettingsRecord& s = GraphSettings;
+  if (!OpenGraph(s.frameLeft, s.frameTop, s.frameRight, s.frameBottom, true)) {
+    ShowMessage("Fonctions graphiques non disponibles"_cp);
+    return;
+  }
+  DrawGraph();
+  if (afterDrawing) afterDrawing();
+  ShowGraphicsUntilKey();
+  CloseGraph();
+}

@@ -1,0 +1,169 @@
+#include "graph/plot_axes.h"
+
+#include <cmath>
+
+#include "graph/plot.h"
+#include "graph/plot_symbols.h"
+#include "platform/graphics.h"
+#include "stats/numerics.h"
+#include "tui/number_format.h"
+
+namespace {
+
+constexpr int TickLength = 5;
+constexpr int MinorTickLength = 3;
+constexpr int TickLabelCharSize = 5;
+// Linear tick values this close to 0 are the origin, whatever drift the
+// repeated additions left in them.
+constexpr double OriginDrift = 1E-10;
+
+// Pixels per axis unit; 0 when the axis cannot be placed on `pixels` pixels.
+double AxisScaleFactor(int pixels, const AxisScale& axis) {
+  double range = axis.maximum - axis.minimum;
+  if (range == 0 || !std::isfinite(range)) return 0.0;
+  double scale = pixels / range;
+  return std::isfinite(scale) ? scale : 0.0;
+}
+
+double SnapToOrigin(const AxisScale& axis, double v) {
+  return axis.kind == Linear && std::fabs(v) < OriginDrift ? 0.0 : v;
+}
+
+// Stroked text at size 1 scaled by a TextSize (percent of the normal size).
+void SetTitleStyle(int direction, const TextSize& size) {
+  SetTextStyle(SmallFont, direction, 1);
+  SetUserCharSize(size.width, 100, size.height, 100);
+}
+
+void DrawMinorTicks(double decade, int bottom) {
+  for (int k = 2; k <= 9; ++k) {
+    MoveTo(MapX(decade + SafeLog10(k)), bottom);
+    LineRel(0, MinorTickLength);
+  }
+}
+
+void DrawXTicks(const AxisScale& axis) {
+  int n;
+  if (!AxisTickCount(axis, PlotFrame.xScale, n)) return;
+  double v = axis.minimum;
+  for (int i = 0; i <= n; ++i) {
+    v = SnapToOrigin(axis, v);
+    MoveTo(MapX(v), PlotFrame.bottom);
+    LineRel(0, TickLength);
+    SetTextStyle(SmallFont, HorizDir, TickLabelCharSize);
+    OutText(FormatTickLabel(axis.kind == Logarithmic ? SafePow10(v) : v));
+    if (axis.kind == Logarithmic && i < n) DrawMinorTicks(v, PlotFrame.bottom);
+    v += axis.interval;  // repeated addition, as the labels have always been made
+  }
+}
+
+void DrawYTicks(const AxisScale& axis) {
+  int n;
+  if (!AxisTickCount(axis, PlotFrame.yScale, n)) return;
+  double v = axis.minimum;
+  for (int i = 0; i <= n; ++i) {
+    v = SnapToOrigin(axis, v);
+    MoveTo(PlotFrame.left, MapY(v));
+    LineRel(-TickLength, 0);
+    // The label's right end 7 pixels left of the axis, centred 2 pixels above the tick.
+    MoveRel(-2, -2);
+    SetTextStyle(SmallFont, HorizDir, TickLabelCharSize);
+    OutText(FormatTickLabel(v));
+    v += axis.interval;
+  }
+}
+
+}  // namespace
+
+bool AxisTickCount(const AxisScale& axis, double scale, int& intervals) {
+  if (scale == 0 || !(axis.interval > 0)) return false;
+  double n = std::nearbyint((axis.maximum - axis.minimum) / axis.interval);
+  if (!(n >= 0 && n <= MaxTickIntervals)) return false;
+  intervals = static_cast<int>(n);
+  return true;
+}
+
+std::string FormatTickLabel(double x) {
+  // The conversion of every listed number, in 10 columns with 4 decimals.
+  NumberFormatSettings saved = NumberFormat;
+  NumberFormat = NumberFormatSettings{};
+  NumberFormat.totalWidth = 10;
+  NumberFormat.digitsAfter = 4;
+  std::string text = FormatReal(x);
+  NumberFormat = saved;
+  // Only a fixed-point text loses its trailing zeros: an exponent keeps its digits.
+  if (text.find('.') != std::string::npos && text.find_first_of("Ee") == std::string::npos) {
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+  }
+  return TrimLeft(text);
+}
+
+void DrawXAxis() {
+  const AxisScale& axis = GraphSettings.xAxis;
+  PlotFrame.xScale = AxisScaleFactor(PlotFrame.right - PlotFrame.left, axis);
+  Line(PlotFrame.left, PlotFrame.bottom, PlotFrame.right, PlotFrame.bottom);
+  SetTextJustify(CenterText, TopText);
+  DrawXTicks(axis);
+  if (GraphSettings.xTitle.empty()) return;
+  SetTitleStyle(HorizDir, GraphSettings.xTitleSize);
+  SetTextJustify(CenterText, TopText);
+  OutTextXY((PlotFrame.left + PlotFrame.right) / 2, PlotFrame.bottom + GetMaxY() / 12,
+            GraphSettings.xTitle);
+}
+
+void DrawYAxis() {
+  const AxisScale& axis = GraphSettings.yAxis;
+  PlotFrame.yScale = AxisScaleFactor(PlotFrame.bottom - PlotFrame.top, axis);
+  Line(PlotFrame.left, PlotFrame.top, PlotFrame.left, PlotFrame.bottom);
+  SetTextJustify(RightText, CenterText);
+  DrawYTicks(axis);
+  if (GraphSettings.yTitle.empty()) return;
+  // Reads upwards, left of the tick labels.
+  SetTitleStyle(VertDir, GraphSettings.yTitleSize);
+  SetTextJustify(LeftText, CenterText);
+  OutTextXY(PlotFrame.left - GetMaxX() / 8, (PlotFrame.top + PlotFrame.bottom) / 2,
+            GraphSettings.yTitle);
+}
+
+void DrawGrid() {
+  const GridKind grid = GraphSettings.grid;
+  SetLineStyle(DottedLn, 0, NormWidth);
+  int n;
+  const AxisScale& y = GraphSettings.yAxis;
+  if ((grid == HorizontalGrid || grid == FullGrid) && AxisTickCount(y, PlotFrame.yScale, n)) {
+    for (int i = 0; i <= n; ++i) {
+      int py = MapY(y.minimum + i * y.interval);
+      Line(PlotFrame.left, py, PlotFrame.right, py);
+    }
+  }
+  const AxisScale& x = GraphSettings.xAxis;
+  if ((grid == VerticalGrid || grid == FullGrid) && AxisTickCount(x, PlotFrame.xScale, n)) {
+    for (int i = 0; i <= n; ++i) {
+      int px = MapX(x.minimum + i * x.interval);
+      Line(px, PlotFrame.top, px, PlotFrame.bottom);
+    }
+  }
+  SetLineStyle(SolidLn, 0, NormWidth);
+}
+
+void DrawCurveLabels(int count) {
+  const GraphSettingsRecord& s = GraphSettings;
+  if (!s.graphTitle.empty()) {
+    SetTitleStyle(HorizDir, s.graphTitleSize);
+    SetTextJustify(CenterText, TopText);
+    OutTextXY((PlotFrame.left + PlotFrame.right) / 2, PlotFrame.top - GetMaxY() / 10,
+              s.graphTitle);
+  }
+  SetTitleStyle(HorizDir, s.curveLabelSize);
+  SetTextJustify(LeftText, CenterText);
+  int step = (PlotFrame.bottom - PlotFrame.top) / 10;
+  int x = PlotFrame.right + 30, y = PlotFrame.top + step;
+  for (int k = 1; k <= count && k <= MaxPlottedCurves; ++k) {
+    const std::string& label = s.curveLabels[k - 1];
+    if (label.empty()) continue;
+    DrawSymbol(x, y, k, s.symbolSize, 0);
+    OutTextXY(x + 20, y, label);
+    y += step;
+  }
+}

@@ -1,0 +1,461 @@
+// The graph drawn into the picture: frame, axes, labels, symbols and curves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "app/program_state.h"
+#include "graph/plot_axes.h"
+#include "graph/plot_symbols.h"
+#include "platform/cp850.h"
+#include "platform/png_writer.h"
+#include "stats/numerics.h"
+#include "tui/number_format.h"
+#include "tests/plot_fixture.h"
+
+namespace {
+
+class Plot : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
+
+  // Essai alone in the table, marked, fitted and scaled as the menu does.
+  void PrepareEssai() {
+    AddEssai();
+    ScaleAxesFromData();
+  }
+
+  // Screen position of a point given in axis units.
+  int ScreenX(double u) const { return origin_.left + MapX(u); }
+  int ScreenY(double u) const { return origin_.top + MapY(u); }
+
+  FrameOrigin origin_;
+};
+
+// Columns of the frame's width with a pixel 2 rows under the axis: the ticks.
+int TickColumns(int left, int right, int row) {
+  int n = 0;
+  for (int x = left; x <= right; ++x) n += PixelSet(x, row);
+  return n;
+}
+
+TEST_F(Plot, StartUpFrameIsPlacedAtItsPercentagesOfTheScreen) {
+  ChooseGraphicsDisplay(GraphicsDisplayKind::Memory);
+  ASSERT_TRUE(OpenGraph(15, 15, 75, 85, true));
+  EXPECT_EQ(PlotFrame.left, 96);
+  EXPECT_EQ(PlotFrame.top, 72);
+  EXPECT_EQ(PlotFrame.right, 479);
+  EXPECT_EQ(PlotFrame.bottom, 407);
+  EXPECT_TRUE(PixelSet(96, 72) && PixelSet(479, 407) && PixelSet(300, 72) && PixelSet(96, 300));
+  EXPECT_EQ(CountSet(97, 73, 478, 406), 0);
+  CloseGraph();
+
+  // The percentages become the settings; a frame without its box draws nothing.
+  ASSERT_TRUE(OpenGraph(15, 15, 50, 40, false));
+  EXPECT_EQ(GraphSettings.frameRight, 50);
+  EXPECT_EQ(GraphSettings.frameBottom, 40);
+  EXPECT_EQ(PlotFrame.right, 320);  // 319.5 rounds to even
+  EXPECT_EQ(PlotFrame.bottom, 192);
+  EXPECT_EQ(CountSet(0, 0, 639, 479), 0);
+  CloseGraph();
+}
+
+TEST_F(Plot, OpenGraphFailsAndChangesNothingWithoutDisplay) {
+  ChooseGraphicsDisplay(GraphicsDisplayKind::None);
+  EXPECT_FALSE(OpenGraph(10, 10, 20, 20, true));
+  EXPECT_EQ(GraphSettings.frameLeft, 15);
+  EXPECT_EQ(GraphSettings.frameRight, 75);
+  EXPECT_FALSE(InGraphicsMode());
+}
+
+struct TickLabelCase {
+  double value;
+  const char* text;
+};
+
+TEST(FormatTickLabel, KeepsFourDecimalsWithoutTrailingZeros) {
+  const TickLabelCase cases[] = {
+      {0.2, "0.2"},          {1, "1"},          {10, "10"},           {1000, "1000"},
+      {-0.5, "-0.5"},        {0.0001, "0.0001"}, {0.00004, "0"},      {0, "0"},
+      {SafePow10(-1), "0.1"}, {SafePow10(2), "100"}, {SafePow10(-5), "0"}, {12.5, "12.5"},
+      {0.25, "0.25"},        {-20, "-20"},
+  };
+  ResetProgramState();
+  for (const auto& c : cases) EXPECT_EQ(FormatTickLabel(c.value), c.text) << c.value;
+}
+
+TEST(FormatTickLabel, LeavesTheNumberFormatAndHugeValuesAlone) {
+  ResetProgramState();
+  NumberFormat.digitsAfter = 1;
+  NumberFormat.totalWidth = 6;
+  EXPECT_EQ(FormatTickLabel(0.125), "0.125");
+  EXPECT_EQ(NumberFormat.digitsAfter, 1);
+  EXPECT_EQ(NumberFormat.totalWidth, 6);
+  // Beyond fixed notation the exponent keeps its zeros.
+  std::string huge = FormatTickLabel(1E40);
+  EXPECT_NE(huge.find("E"), std::string::npos) << huge;
+  EXPECT_EQ(huge.substr(huge.size() - 2), "40") << huge;
+  ResetProgramState();
+}
+
+TEST_F(Plot, EssaiGraphHasLogTicksAtEachDecadeAndMinorTicksBetween) {
+  PrepareEssai();
+  ASSERT_EQ(GraphSettings.xAxis.kind, Logarithmic);
+  EXPECT_EQ(GraphSettings.xAxis.minimum, 0);
+  EXPECT_EQ(GraphSettings.xAxis.maximum, 2);
+  origin_ = DrawGraphInMemory();
+  const int bottom = 407;
+  // Major ticks 5 pixels long at 1, 10 and 100; 8 minor ones of 3 in each decade.
+  for (double decade : {0.0, 1.0, 2.0}) {
+    int x = ScreenX(decade);
+    EXPECT_TRUE(PixelSet(x, bottom + 5)) << decade;
+  }
+  EXPECT_EQ(ScreenX(0.0), 96);
+  EXPECT_EQ(ScreenX(1.0), 288);  // 191.5 rounds to even
+  EXPECT_EQ(ScreenX(2.0), 479);
+  for (double decade : {0.0, 1.0})
+    for (int k = 2; k <= 9; ++k) {
+      int x = ScreenX(decade + SafeLog10(k));
+      EXPECT_TRUE(PixelSet(x, bottom + 3)) << decade << " " << k;
+      EXPECT_FALSE(PixelSet(x, bottom + 4)) << decade << " " << k;
+    }
+  EXPECT_EQ(TickColumns(96, 479, bottom + 2), 3 + 16);
+  // Tick labels under the major ticks.
+  EXPECT_GT(CountSet(80, bottom + 6, 112, bottom + 20), 0);
+  EXPECT_GT(CountSet(463, bottom + 6, 495, bottom + 20), 0);
+  CloseGraph();
+}
+
+TEST_F(Plot, DecadeMinusOneToOneHasThreeMajorTicksAndNoMinorAfterTheLast) {
+  GraphSettings.xAxis = {Logarithmic, -1, 1, 1};
+  origin_ = DrawGraphInMemory();
+  EXPECT_EQ(TickColumns(96, 479, 409), 3 + 16);
+  EXPECT_EQ(CountSet(480, 408, 639, 411), 0);
+  CloseGraph();
+}
+
+TEST_F(Plot, EssaiGraphHasTheMortalityAxisFrom0To1) {
+  PrepareEssai();
+  const AxisScale& y = GraphSettings.yAxis;
+  EXPECT_NEAR(y.minimum, 0, 1e-12);
+  EXPECT_NEAR(y.maximum, 1, 1e-12);
+  double step = y.interval;
+  EXPECT_TRUE(std::fabs(step - 0.2) < 1e-12 || std::fabs(step - 0.5) < 1e-12) << step;
+  origin_ = DrawGraphInMemory();
+  int ticks = static_cast<int>(std::lround(1 / step));
+  for (int i = 0; i <= ticks; ++i) {
+    int py = ScreenY(i * step);
+    EXPECT_TRUE(PixelSet(91, py) && PixelSet(95, py)) << i;  // 5 pixels left of the axis
+    EXPECT_GT(CountSet(60, py - 12, 89, py + 8), 0) << i;    // its label
+  }
+  EXPECT_EQ(ScreenY(0.0), 407);
+  EXPECT_EQ(ScreenY(1.0), 72);
+  CloseGraph();
+}
+
+TEST_F(Plot, EssaiPointsAreFilledCirclesAndTheFitCrossesHalfAtTheLc50) {
+  PrepareEssai();
+  origin_ = DrawGraphInMemory();
+  const Curve& essai = CurveAt(1);
+  EXPECT_NEAR(essai.logLc50, 1.465962, 5e-7);
+  for (int i = 0; i < essai.pointCount; ++i) {
+    const DosePoint& p = essai.points[i];
+    // The plot takes SafeLog10, which puts 10 a hair below 1: 191.5 pixels
+    // round down there, not to the even 192 of the tick at exactly 1.
+    int x = ScreenX(SafeLog10(p.concentration));
+    int y = ScreenY(static_cast<double>(p.killed) / p.total);
+    // A filled disc of radius 3: its centre and the pixels one off it.
+    EXPECT_EQ(CountSet(x - 1, y - 1, x + 1, y + 1), 9) << i;
+    EXPECT_TRUE(PixelSet(x - 3, y) && PixelSet(x + 3, y) && PixelSet(x, y - 3) && PixelSet(x, y + 3))
+        << i;
+    EXPECT_FALSE(PixelSet(x - 3, y - 3)) << i;
+  }
+  // One sample per pixel column: at the LC50 the curve is at mortality 0.5.
+  int x = ScreenX(essai.logLc50), y = ScreenY(0.5);
+  EXPECT_EQ(x, 96 + 281);
+  EXPECT_GT(CountSet(x, y - 1, x, y + 1), 0);
+  // Left of it the curve is lower on the screen (lower mortality), right of it higher.
+  for (double u : {0.2, 0.8, 1.2, 1.7, 1.9}) {
+    int cx = ScreenX(u);
+    int cy = ScreenY(FittedMortality(std::pow(10.0, u), {essai.logLc50, essai.sigma}));
+    EXPECT_GT(CountSet(cx, cy - 1, cx, cy + 1), 0) << u;
+  }
+  EXPECT_EQ(CountSet(ScreenX(0.5), 73, ScreenX(0.5), ScreenY(0.5)), 0);
+  EXPECT_EQ(CountSet(ScreenX(1.8), ScreenY(0.5), ScreenX(1.8), 406), 0);
+  CloseGraph();
+}
+
+TEST_F(Plot, EssaiGraphLabelsTheCurveAndBothAxes) {
+  PrepareEssai();
+  origin_ = DrawGraphInMemory();
+  EXPECT_EQ(GraphSettings.curveLabels[0], "Essai");
+  EXPECT_EQ(GraphSettings.xTitle, "mg/l");
+  EXPECT_EQ(GraphSettings.yTitle, "Mortalité"_cp);
+  // The label column 30 pixels right of the frame, one tenth down: symbol then text.
+  const int symbolX = 479 + 30, labelY = 72 + 33;
+  EXPECT_EQ(CountSet(symbolX - 1, labelY - 1, symbolX + 1, labelY + 1), 9);
+  EXPECT_GT(CountSet(symbolX + 20, labelY - 10, 639, labelY + 10), 20);
+  EXPECT_EQ(CountSet(481, 130, 639, 400), 0);  // one curve, one label
+  // "mg/l" centred under the axis.
+  EXPECT_GT(CountSet(250, 446, 330, 470), 10);
+  // "Mortalité" reads upwards from x = 96 - 79: taller than wide.
+  int minY = 479, maxY = 0, minX = 639, maxX = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 50; ++x)
+      if (PixelSet(x, y)) {
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+      }
+  EXPECT_GE(minX, 10);
+  EXPECT_GT(maxY - minY, 3 * (maxX - minX));
+  EXPECT_LT(minY, 240);
+  EXPECT_GT(maxY, 240);
+  // No graph title by default: nothing above the frame but the top tick label.
+  EXPECT_EQ(CountSet(0, 0, 639, 62), 0);
+  CloseGraph();
+}
+
+TEST_F(Plot, EssaiGraphAsPngForPeopleToLookAt) {
+  PrepareEssai();
+  GraphSettings.graphTitle = "Toxicité aiguë à 96 h"_cp;
+  GraphSettings.grid = FullGrid;
+  origin_ = DrawGraphInMemory();
+  CloseGraph();
+  std::filesystem::path dir = std::filesystem::path(CL50_BINARY).parent_path();
+  EXPECT_TRUE(WritePicturePng(GraphPicture(), (dir / "plot_essai.png").string()));
+  // The title above the frame, the dotted grid inside.
+  EXPECT_GT(CountSet(150, 24, 420, 60), 20);
+  int row = ScreenY(GraphSettings.yAxis.interval);
+  int dotted = CountSet(97, row, 478, row);
+  EXPECT_GT(dotted, 100);
+  EXPECT_LT(dotted, 300);
+}
+
+// Which parts each aspect draws: labels (and title), symbols, observed line, fitted curve.
+struct AspectCase {
+  CurveAspect aspect;
+  bool labels, symbols, observedLine, fittedCurve;
+};
+
+class PlotAspect : public Plot, public ::testing::WithParamInterface<AspectCase> {};
+
+TEST_P(PlotAspect, DrawsWhatTheAspectAsksFor) {
+  const AspectCase& c = GetParam();
+  PrepareEssai();
+  GraphSettings.aspect = c.aspect;
+  GraphSettings.graphTitle = "Titre";
+  origin_ = DrawGraphInMemory();
+  const Curve& essai = CurveAt(1);
+  EXPECT_EQ(CountSet(481, 72, 639, 407) > 0, c.labels);
+  EXPECT_EQ(CountSet(0, 0, 639, 60) > 0, c.labels);  // the graph title
+  // Point 3 (40 mg/l, 0.65): a disc, or a dot on the line.
+  int px = ScreenX(SafeLog10(40.0)), py = ScreenY(0.65);
+  EXPECT_EQ(PixelSet(px + 2, py + 2), c.symbols);
+  EXPECT_EQ(PixelSet(px, py), c.symbols || c.observedLine);
+  // Half way between points 3 and 4 on the observed line, 14 pixels under the fit.
+  int mx = (ScreenX(SafeLog10(80.0)) + px) / 2, my = (ScreenY(0.95) + py) / 2;
+  EXPECT_EQ(CountSet(mx - 1, my - 1, mx + 1, my + 1) > 0, c.observedLine);
+  int fx = ScreenX(essai.logLc50 + 0.4);
+  int fy = ScreenY(FittedMortality(std::pow(10.0, essai.logLc50 + 0.4), {essai.logLc50, essai.sigma}));
+  EXPECT_EQ(PixelSet(fx, fy), c.fittedCurve);
+  CloseGraph();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Aspects, PlotAspect,
+    ::testing::Values(AspectCase{PointsOnly, true, true, false, false},
+                      AspectCase{ObservedLineOnly, false, false, true, false},
+                      AspectCase{FittedCurveOnly, false, false, false, true},
+                      AspectCase{PointsAndObservedLine, true, true, true, false},
+                      AspectCase{PointsAndFittedCurve, true, true, false, true}));
+
+TEST_F(Plot, UnfittedCurveHasNoFittedCurve) {
+  AddEssai(false);
+  ScaleAxesFromData();
+  origin_ = DrawGraphInMemory();
+  // Inside the frame only the four discs of the points.
+  EXPECT_LE(CountSet(97, 73, 478, 406), 4 * 37);
+  EXPECT_GT(CountSet(97, 73, 478, 406), 4 * 20);
+  CloseGraph();
+}
+
+TEST_F(Plot, CurveLabelsSkipEmptyTitles) {
+  AddCurve("", {{10, 20, 5}, {20, 20, 10}}, false);
+  AddCurve("Deux", {{10, 20, 8}, {30, 20, 12}}, false);
+  GraphSelection[1] = true;
+  ScaleAxesFromData();
+  origin_ = DrawGraphInMemory();
+  // Curve 2 keeps its symbol (a circle) but takes the first row.
+  const int x = 509, y = 72 + 33;
+  EXPECT_TRUE(PixelSet(x + 3, y));
+  EXPECT_FALSE(PixelSet(x, y));
+  EXPECT_EQ(CountSet(481, y + 12, 639, 407), 0);
+  CloseGraph();
+}
+
+TEST_F(Plot, OnlyTheFirstNineMarkedCurvesAreDrawnWithSymbols1To9) {
+  for (int i = 1; i <= 10; ++i) {
+    std::string title = "C" + std::to_string(i);
+    AddCurve(title.c_str(), {{10.0 * i, 20, 5}, {20.0 * i, 20, 10}}, false);
+    CurveAt(i).abscissaTitle = "t" + std::to_string(i);
+    GraphSelection[i - 1] = true;
+  }
+  EXPECT_EQ(PlottedCurves(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  ScaleAxesFromData();
+  origin_ = DrawGraphInMemory();
+  EXPECT_EQ(GraphSettings.curveLabels[8], "C9");
+  EXPECT_EQ(GraphSettings.xTitle, "t9");
+  // The ninth label row holds a star: its diagonal corner and its top.
+  const int x = 509, step = 33, y = 72 + 9 * step;
+  EXPECT_TRUE(PixelSet(x - 3, y - 3) && PixelSet(x, y - 3) && PixelSet(x + 3, y));
+  // Curve 10's points (100 and 200 mg/l) are not drawn.
+  int px = ScreenX(SafeLog10(200.0)), py = ScreenY(0.5);
+  EXPECT_FALSE(PixelSet(px, py));
+  EXPECT_TRUE(PixelSet(ScreenX(SafeLog10(180.0)), py));  // curve 9's
+  CloseGraph();
+}
+
+TEST_F(Plot, NoMarkedCurveKeepsTheTitles) {
+  AddEssai();
+  GraphSelection[0] = false;
+  GraphSettings.xTitle = "avant";
+  origin_ = DrawGraphInMemory();
+  EXPECT_EQ(GraphSettings.xTitle, "avant");
+  EXPECT_EQ(GraphSettings.yTitle, "Mortalité"_cp);
+  CloseGraph();
+}
+
+// Symbols around (50, 50) with half-size 3: pixels that must be set and clear.
+struct SymbolCase {
+  int kind;
+  std::vector<std::pair<int, int>> set, clear;
+};
+
+TEST(DrawSymbol, DrawsEachOfTheNineSymbols) {
+  const SymbolCase cases[] = {
+      {DotSymbol, {{0, 0}}, {{1, 0}, {0, 1}}},
+      {FilledCircle, {{0, 0}, {3, 0}, {-3, 0}, {0, 3}, {0, -3}, {2, 2}}, {{3, 3}, {4, 0}}},
+      {Circle, {{3, 0}, {-3, 0}, {0, 3}, {0, -3}}, {{0, 0}, {1, 1}, {3, 3}}},
+      {FilledSquare, {{0, 0}, {-3, -3}, {3, 3}, {2, -1}}, {{4, 0}}},
+      {Square, {{-3, -3}, {3, 3}, {0, 3}, {-3, 0}}, {{0, 0}, {2, 2}}},
+      {FilledTriangle, {{0, -3}, {-3, 3}, {3, 3}, {0, 1}}, {{-3, -3}, {3, -3}}},
+      {Triangle, {{0, -3}, {-3, 3}, {3, 3}, {0, 3}}, {{0, 1}, {-3, -3}}},
+      {PlusSign, {{0, -3}, {0, 3}, {-3, 0}, {3, 0}, {0, 0}}, {{-3, -3}, {3, 3}}},
+      {Cross, {{-3, -3}, {3, 3}, {-3, 3}, {3, -3}, {0, 0}}, {{0, -3}, {3, 0}}},
+      {Star, {{-3, -3}, {3, 3}, {0, -3}, {3, 0}}, {{1, -3}, {3, 1}}},
+  };
+  for (const auto& c : cases) {
+    ResetProgramState();
+    DrawSymbol(50, 50, c.kind, 3, 0);
+    for (auto [dx, dy] : c.set) EXPECT_TRUE(PixelSet(50 + dx, 50 + dy)) << c.kind << ": " << dx << "," << dy;
+    for (auto [dx, dy] : c.clear) EXPECT_FALSE(PixelSet(50 + dx, 50 + dy)) << c.kind << ": " << dx << "," << dy;
+    EXPECT_EQ(GetX(), 50);
+    EXPECT_EQ(GetY(), 50);
+  }
+  ResetProgramState();
+  DrawSymbol(50, 50, 10, 3, 0);  // no such symbol
+  EXPECT_EQ(CountSet(0, 0, 639, 479), 0);
+  // Joined in a line style: a dotted line from the current position.
+  MoveTo(10, 100);
+  DrawSymbol(41, 100, DotSymbol, 3, DottedLn + 1);
+  EXPECT_TRUE(PixelSet(10, 100) && PixelSet(11, 100));
+  EXPECT_FALSE(PixelSet(12, 100) || PixelSet(13, 100));
+  ResetProgramState();
+}
+
+// Settings a manual scale or the dialogs allow, which the drawing must
+// survive without dividing by zero, hanging or drawing nonsense. The fitted
+// curve alone is drawn inside the frame unless the case says otherwise.
+struct OddCase {
+  const char* name;
+  void (*setUp)();
+  bool xTicks, yTicks, insideFrame;
+};
+
+void ZeroXRange() { GraphSettings.xAxis = {Logarithmic, 1, 1, 1}; }
+void ZeroYRange() { GraphSettings.yAxis = {Linear, 0.5, 0.5, 0.1}; }
+void ZeroInterval() { GraphSettings.yAxis.interval = 0; }
+void ZeroWidth() { GraphSettings.frameRight = GraphSettings.frameLeft; }
+void ZeroHeight() { GraphSettings.frameBottom = GraphSettings.frameTop; }
+void ThousandIntervals() { GraphSettings.xAxis = {Linear, 0, 100, 0.1}; }
+void TinyInterval() { GraphSettings.yAxis.interval = 1E-300; }
+void FarOutsideScale() {
+  GraphSettings.xAxis = {Linear, 0, 1E-12, 2E-13};
+  GraphSettings.aspect = PointsAndObservedLine;  // every point some 10^15 pixels away
+}
+void ReversedRange() { GraphSettings.yAxis = {Linear, 1, 0, 0.2}; }
+
+TEST_F(Plot, OddSettingsDrawWhatCanBeDrawn) {
+  const OddCase cases[] = {
+      {"zero x range", ZeroXRange, false, true, false},
+      {"zero y range", ZeroYRange, true, false, false},
+      {"zero interval", ZeroInterval, true, false, true},
+      {"zero width", ZeroWidth, false, true, false},
+      {"zero height", ZeroHeight, true, false, false},
+      {"1000 intervals", ThousandIntervals, false, true, true},
+      {"tiny interval", TinyInterval, true, false, true},
+      {"far outside", FarOutsideScale, true, true, false},
+      {"reversed", ReversedRange, true, false, true},
+  };
+  for (const auto& c : cases) {
+    ResetProgramState();
+    PrepareEssai();
+    GraphSettings.aspect = FittedCurveOnly;
+    c.setUp();
+    origin_ = DrawGraphInMemory();
+    int left = origin_.left, right = left + PlotFrame.right;
+    int top = origin_.top, bottom = top + PlotFrame.bottom;
+    EXPECT_EQ(TickColumns(left, right, bottom + 2) > 0, c.xTicks) << c.name;
+    EXPECT_EQ(CountSet(left - 5, top, left - 1, bottom) > 0, c.yTicks) << c.name;
+    EXPECT_EQ(CountSet(left + 1, top + 1, right - 1, bottom - 1) > 0, c.insideFrame) << c.name;
+    CloseGraph();
+  }
+}
+
+TEST_F(Plot, GridHasOneDottedLinePerTickAndNoneWithoutTicks) {
+  PrepareEssai();
+  GraphSettings.aspect = PointsOnly;
+  GraphSettings.grid = FullGrid;
+  GraphSettings.yAxis = {Linear, 0, 1, 0.25};
+  origin_ = DrawGraphInMemory();
+  int row = ScreenY(0.75), column = ScreenX(1.0);
+  int dotted = CountSet(97, row, 478, row);
+  EXPECT_GT(dotted, 150);
+  EXPECT_LT(dotted, 250);
+  EXPECT_GT(CountSet(column, 73, column, 406), 130);
+  EXPECT_EQ(CountSet(97, ScreenY(0.875), 478, ScreenY(0.875)), 0);  // between the ticks
+  CloseGraph();
+
+  GraphSettings.grid = HorizontalGrid;
+  origin_ = DrawGraphInMemory();
+  EXPECT_GT(CountSet(97, row, 478, row), 150);
+  EXPECT_LT(CountSet(column, 73, column, 406), 20);  // only points and the fit cross it
+  CloseGraph();
+
+  // No sensible tick count: no grid lines either.
+  GraphSettings.grid = FullGrid;
+  GraphSettings.yAxis.interval = 0;
+  GraphSettings.xAxis = {Linear, 0, 100, 0.1};
+  GraphSettings.aspect = FittedCurveOnly;
+  origin_ = DrawGraphInMemory();
+  EXPECT_LT(CountSet(97, 73, 478, 406), 700);  // the fitted curve alone
+  CloseGraph();
+}
+
+TEST_F(Plot, LineToAPointBeyond16BitsKeepsItsSlope) {
+  // Linear axes; the second point lies 335000 pixels right and up of the first.
+  GraphSettings.aspect = PointsAndObservedLine;
+  GraphSettings.xAxis = {Linear, 0, 1, 0.2};
+  GraphSettings.yAxis = {Linear, 0, 0.001, 0.0002};
+  AddCurve("Loin", {{0.1, 20, 0}, {0.1 + 335000.0 / 383, 20, 20}}, false);
+  origin_ = DrawGraphInMemory();
+  int x0 = ScreenX(0.1), y0 = ScreenY(0);
+  ASSERT_EQ(y0, 407);
+  // A 45-degree line up from the first point to the top of the frame.
+  for (int d : {50, 150, 300}) EXPECT_GT(CountSet(x0 + d - 1, y0 - d, x0 + d + 1, y0 - d), 0) << d;
+  CloseGraph();
+}
+
+}  // namespace
