@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench sanitize install uninstall clean
+.PHONY: all deps configure build run test bench sanitize install uninstall fuzz clean
 
 all: build
 
@@ -40,5 +40,23 @@ uninstall:
 	  xargs rm -fv < $(BUILD)/install_manifest.txt; \
 	else echo "Nothing installed from $(BUILD)."; fi
 
+# libFuzzer target for the .TOX and .DAT readers, built with clang into
+# build-fuzz; runs FUZZ_SECONDS from the seed corpus in fuzz/corpus (new
+# inputs go to build-fuzz/corpus, never into the tree).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+
+fuzz: deps
+	@command -v clang++ >/dev/null || { echo "The fuzz target needs clang (apt-get install clang)."; exit 1; }
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $(FUZZ_SANITIZE)" -DCL50_BENCHMARKS=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target cl50_core
+	clang++ -std=c++20 -I. -g -O1 -fsanitize=fuzzer $(FUZZ_SANITIZE) fuzz/data_files_fuzz.cpp \
+	  $(FUZZ_BUILD)/libcl50_core.a $(FUZZ_BUILD)/libcl50_platform.a \
+	  $$(pkg-config --libs ncursesw sdl2 libpng) -o $(FUZZ_BUILD)/data_files_fuzz
+	@mkdir -p $(FUZZ_BUILD)/corpus
+	./$(FUZZ_BUILD)/data_files_fuzz -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus fuzz/corpus/data_files
+
 clean:
-	rm -rf $(BUILD) build-sanitize
+	rm -rf $(BUILD) build-sanitize $(FUZZ_BUILD)

@@ -1,8 +1,6 @@
 #include "app/data_location.h"
 
-#include <unistd.h>
-
-#include <climits>
+#include "platform/files.h"
 
 std::string DataDirectory;
 std::string DataSuffix;
@@ -10,8 +8,7 @@ std::string DataFileMask;
 std::string DefaultFileName;
 
 void InitDataLocation() {
-  char buffer[PATH_MAX];
-  DataDirectory = getcwd(buffer, sizeof buffer) ? buffer : ".";
+  DataDirectory = CurrentDirectory();  // CP850, like every name the program shows
   if (!DataDirectory.empty() && DataDirectory.back() == '/') DataDirectory.pop_back();
   DefaultFileName = DataDirectory + "/EXEMPLE.DAT";
   DataSuffix = "TOX";

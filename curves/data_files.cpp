@@ -1,8 +1,14 @@
 #include "curves/data_files.h"
 
+#include "app/data_location.h"
 #include "curves/curve.h"
 #include "curves/curve_entry.h"
+#include "curves/dat_file.h"
 #include "curves/input_source.h"
+#include "curves/tox_file.h"
+#include "platform/files.h"
+#include "tui/form.h"
+#include "tui/screen.h"
 
 namespace {
 
@@ -17,12 +23,10 @@ void TakeCurvesIn(int first) {
     return;
   }
   if (AsciiFiles) {
-    // ASCII file: ReadDatFile (first, cancelled) goes here. Until the .DAT
-    // reader exists the command returns to the menu.
+    ReadDatFile(first, cancelled);
     return;
   }
-  // Binary file: ReadToxFile (first, cancelled) goes here. Until the .TOX
-  // reader exists the command returns to the menu.
+  ReadToxFile(first, cancelled);
 }
 
 }  // namespace
@@ -31,5 +35,18 @@ void ReadCommand() { TakeCurvesIn(1); }
 
 void AddCurvesCommand() { TakeCurvesIn(Curves.count + 1); }
 
-// Not built yet: the command returns to the menu.
-void SaveCommand() {}
+// The kind of file, binary by default unless the last read was ASCII; the
+// default name takes the kind's suffix in place of its own.
+void SaveCommand() {
+  DrawFrame("", 5, 7, 15, 66, SingleLine, true);
+  char kind = AsciiFiles ? 'A' : 'B';
+  bool escaped;
+  AskChoice(6, 23, "Fichier Binaire ou ASCII ?", "BA", kind, escaped);
+  if (escaped) return;
+  const PathParts parts = SplitPath(DefaultFileName);
+  DefaultFileName = parts.directory + parts.name + (kind == 'B' ? ".TOX" : ".DAT");
+  if (kind == 'B')
+    WriteToxFile();
+  else
+    WriteDatFile();
+}

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,6 +173,7 @@ int HostErrnoCode(int error, std::string_view host) {
       return IoAccessDenied;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // beyond the file-size limit: the disk is as good as full
       return IoDiskWriteError;
     default:
       return IoUnlistedBase + error;
@@ -398,6 +400,7 @@ bool OpenRecordDescriptor(RecordFile& file, std::string_view path, std::size_t r
     return false;
   }
   FileDescriptor fd;
+  file.replacement = FileReplacement{};
   if (!OpenDescriptor(path, flags, fd)) return false;
   file.fd = std::move(fd);
   file.recordSize = recordSize;
@@ -410,6 +413,128 @@ bool RequireOpen(const FileDescriptor& fd) {
   if (fd.IsOpen()) return true;
   SetIoFailure(IoFileNotOpen);
   return false;
+}
+
+// --- replacements ----------------------------------------------------------------
+
+// Removing can only fail when the file is gone already or the directory
+// changed under us; a hidden file left behind is all that can come of it.
+void RemoveTemporary(std::string& temporary) {
+  if (!temporary.empty()) unlink(temporary.c_str());
+  temporary.clear();
+}
+
+// Six letters or digits, different for every temporary name of the run and
+// between processes.
+std::string TemporarySuffix() {
+  static uint64_t state = [] {
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15ULL ^
+           static_cast<uint64_t>(now.tv_sec) * 1000000007ULL ^ static_cast<uint64_t>(now.tv_nsec);
+  }();
+  static constexpr char letters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+  std::string suffix;
+  uint64_t bits = state >> 16;
+  for (int i = 0; i < 6; ++i, bits /= 62) suffix += letters[bits % 62];
+  return suffix;
+}
+
+// The new file takes the old one's owner (where the system lets us) and
+// permission bits, so that the save changes the contents only.
+void KeepOwnerAndMode(int fd, const struct stat& old) {
+  if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // Not allowed: the file becomes the writer's, as a new file would.
+    }
+  }
+  fchmod(fd, old.st_mode & 07777);
+}
+
+// The file a replacement of `host` puts its contents in: the file a link
+// names, else the name itself.
+std::string ReplacedFile(const std::string& host) {
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return host;
+  char* real = realpath(host.c_str(), nullptr);
+  if (real == nullptr) return host;
+  std::string target(real);
+  free(real);
+  return target;
+}
+
+// Opens the new contents for `path`: a temporary file beside a regular file
+// or a name that does not exist, in place for anything else.
+bool OpenReplacement(std::string_view path, int flags, FileDescriptor& fd,
+                     FileReplacement& replacement) {
+  replacement = FileReplacement{};
+  std::string host;
+  if (const int code = ResolvedHostName(path, host); code != IoOk) {
+    SetIoFailure(code);
+    return false;
+  }
+  struct stat old;
+  const bool exists = stat(host.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) {
+    SetIoFailure(HostErrnoCode(errno, host));
+    return false;
+  }
+  if (exists && S_ISDIR(old.st_mode)) {
+    SetIoFailure(IoAccessDenied);
+    return false;
+  }
+  if (exists && !S_ISREG(old.st_mode)) return OpenDescriptor(path, flags | O_CREAT | O_TRUNC, fd);
+  const std::string target = exists ? ReplacedFile(host) : host;
+  if (exists && access(target.c_str(), W_OK) != 0) {
+    SetIoFailure(HostErrnoCode(errno, target));
+    return false;
+  }
+  // A name of at most 64 bytes of the old one keeps the temporary name
+  // within the system's limit.
+  const std::string prefix = std::string(DirectoryPart(target)) + "." +
+                             std::string(LastComponent(target).substr(0, 64)) + ".cl50-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temporary = prefix + TemporarySuffix();
+    const int raw = RetryOnInterrupt(
+        [&] { return open(temporary.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+    if (raw < 0 && errno == EEXIST) continue;
+    if (raw < 0) {
+      SetIoFailure(HostErrnoCode(errno, temporary));
+      return false;
+    }
+    FileDescriptor opened(raw);
+    if (exists) KeepOwnerAndMode(raw, old);
+    fd = std::move(opened);
+    replacement.temporary = std::move(temporary);
+    replacement.target = target;
+    return true;
+  }
+  SetIoFailure(IoUnlistedBase + EEXIST);
+  return false;
+}
+
+// Closes the new contents and, when they are complete, puts them in place.
+bool CloseReplacement(FileDescriptor& fd, FileReplacement& replacement) {
+  const int error = fd.Close();
+  if (replacement.failed) {
+    // The failed write has been reported; the old file stays as it was.
+    RemoveTemporary(replacement.temporary);
+    return error == 0;
+  }
+  if (error != 0) {
+    SetIoFailure(HostErrnoCode(error, {}));
+    RemoveTemporary(replacement.temporary);
+    return false;
+  }
+  if (rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
+    SetIoFailure(HostErrnoCode(errno, replacement.target));
+    RemoveTemporary(replacement.temporary);
+    return false;
+  }
+  replacement.temporary.clear();
+  return true;
 }
 
 // --- file list ----------------------------------------------------------------
@@ -551,10 +676,12 @@ bool CloseTextInput(TextInputFile& file) {
 // --- text output ------------------------------------------------------------------------
 
 bool CreateTextOutput(TextOutputFile& file, std::string_view path) {
+  file.replacement = FileReplacement{};
   return OpenDescriptor(path, O_WRONLY | O_CREAT | O_TRUNC, file.fd);
 }
 
 bool AppendTextOutput(TextOutputFile& file, std::string_view path) {
+  file.replacement = FileReplacement{};
   return OpenDescriptor(path, O_WRONLY | O_CREAT | O_APPEND, file.fd);
 }
 
@@ -562,6 +689,7 @@ bool WriteTextPart(TextOutputFile& file, std::string_view bytes) {
   if (!RequireOpen(file.fd)) return false;
   if (const int error = WriteAll(file.fd.Get(), bytes.data(), bytes.size()); error != 0) {
     SetIoFailure(HostErrnoCode(error, {}));
+    file.replacement.failed = true;
     return false;
   }
   return true;
@@ -575,7 +703,12 @@ bool WriteTextLine(TextOutputFile& file, std::string_view bytes) {
   return WriteTextPart(file, line);
 }
 
-bool CloseTextOutput(TextOutputFile& file) { return CloseDescriptor(file.fd); }
+bool CloseTextOutput(TextOutputFile& file) {
+  if (file.fd.IsOpen() && !file.replacement.temporary.empty()) {
+    return CloseReplacement(file.fd, file.replacement);
+  }
+  return CloseDescriptor(file.fd);
+}
 
 // --- record files ------------------------------------------------------------------------
 
@@ -639,31 +772,73 @@ bool ReadRecord(RecordFile& file, void* data) {
   return true;
 }
 
-bool WriteRecord(RecordFile& file, const void* data) {
+bool WriteRecord(RecordFile& file, const void* data) { return WriteRecords(file, data, 1); }
+
+bool WriteRecords(RecordFile& file, const void* data, int64_t count) {
   if (!RequireOpen(file.fd)) return false;
   if (!file.writable) {
     SetIoFailure(IoNotOpenForOutput);
     return false;
   }
   const auto* bytes = static_cast<const char*>(data);
+  const std::size_t size = file.recordSize * static_cast<std::size_t>(std::max<int64_t>(count, 0));
   std::size_t put = 0;
   const auto offset = static_cast<off_t>(file.position * static_cast<int64_t>(file.recordSize));
-  while (put < file.recordSize) {
+  while (put < size) {
     const ssize_t n = RetryOnInterrupt(
-        [&] { return pwrite(file.fd.Get(), bytes + put, file.recordSize - put, offset + put); });
+        [&] { return pwrite(file.fd.Get(), bytes + put, size - put, offset + put); });
     if (n <= 0) {
       SetIoFailure(HostErrnoCode(n < 0 ? errno : ENOSPC, {}));
+      file.replacement.failed = true;
       return false;
     }
     put += static_cast<std::size_t>(n);
   }
-  ++file.position;
+  file.position += std::max<int64_t>(count, 0);
   return true;
 }
 
 bool CloseRecordFile(RecordFile& file) {
   file.position = 0;
+  if (file.fd.IsOpen() && !file.replacement.temporary.empty()) {
+    return CloseReplacement(file.fd, file.replacement);
+  }
   return CloseDescriptor(file.fd);
+}
+
+// --- writing a file in place of another -------------------------------------------------
+
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : temporary(std::exchange(other.temporary, std::string())),
+      target(std::move(other.target)),
+      failed(other.failed) {}
+
+FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
+  if (this != &other) {
+    RemoveTemporary(temporary);
+    temporary = std::exchange(other.temporary, std::string());
+    target = std::move(other.target);
+    failed = other.failed;
+  }
+  return *this;
+}
+
+FileReplacement::~FileReplacement() { RemoveTemporary(temporary); }
+
+bool CreateTextReplacement(TextOutputFile& file, std::string_view path) {
+  return OpenReplacement(path, O_WRONLY, file.fd, file.replacement);
+}
+
+bool CreateRecordReplacement(RecordFile& file, std::string_view path, std::size_t recordSize) {
+  if (recordSize == 0) {
+    SetIoFailure(IoUnlistedBase + EINVAL);
+    return false;
+  }
+  if (!OpenReplacement(path, O_RDWR, file.fd, file.replacement)) return false;
+  file.recordSize = recordSize;
+  file.position = 0;
+  file.writable = true;
+  return true;
 }
 
 // --- names, directories, search ---------------------------------------------------------

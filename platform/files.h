@@ -123,8 +123,25 @@ bool CloseTextInput(TextInputFile& file);
 
 // --- text files for writing -------------------------------------------------
 
+// A file written in place of another (see "writing a file in place of
+// another" below); empty for a file created or appended to in place.
+struct FileReplacement {
+  std::string temporary;  // host name of the new contents; empty: none pending
+  std::string target;     // host name of the file they replace
+  bool failed = false;    // a write failed: the close removes the temporary file
+
+  FileReplacement() = default;
+  FileReplacement(FileReplacement&& other) noexcept;
+  FileReplacement& operator=(FileReplacement&& other) noexcept;
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  // A temporary file never put in place (the writer gave up) is removed.
+  ~FileReplacement();
+};
+
 struct TextOutputFile {
   FileDescriptor fd;
+  FileReplacement replacement;
 };
 
 // Creates the file, or empties it when it exists.
@@ -145,6 +162,7 @@ struct RecordFile {
   std::size_t recordSize = 0;
   int64_t position = 0;  // next record, from 0
   bool writable = false;
+  FileReplacement replacement;
 };
 
 // Opens an existing file for reading only (a write-protected file opens).
@@ -164,7 +182,28 @@ bool SeekRecord(RecordFile& file, int64_t record);
 bool ReadRecord(RecordFile& file, void* data);
 // Writes recordSize bytes; a full disk fails with 101.
 bool WriteRecord(RecordFile& file, const void* data);
+// Writes `count` records from `data` with one system call where the system
+// allows (a whole table is one write, not fifty).
+bool WriteRecords(RecordFile& file, const void* data, int64_t count);
 bool CloseRecordFile(RecordFile& file);
+
+// --- writing a file in place of another ----------------------------------------
+
+// A save over an existing file must not destroy it when the save fails part
+// way (disk full, a write error). A replacement writes into a new temporary
+// file in the same directory, under a hidden name (".ESSAI.TOX.cl50-XXXXXX",
+// so no file list shows it). Closing it puts it in the old file's place,
+// with the old file's permission bits, only when every write and the close
+// succeeded; after a failed write the close removes it instead, and so does
+// dropping the file without a close. Either way a failure leaves the old
+// file whole.
+//
+// A write-protected file is refused (5), as creating it would be. A name
+// that exists but is not a regular file (a device such as /dev/null, a
+// pipe) is written in place, as a create would write it. A link is followed:
+// the file it names is replaced.
+bool CreateTextReplacement(TextOutputFile& file, std::string_view path);
+bool CreateRecordReplacement(RecordFile& file, std::string_view path, std::size_t recordSize);
 
 // --- names, directories, search ----------------------------------------------
 

@@ -468,7 +468,7 @@ TEST(InputSource, AnswersSetTheFlagsTheSuffixAndTheMask) {
 
 TEST(InputSource, QuestionBoxAndRememberedDefaults) {
   Harness h;
-  h.keys.Type("lf\ra\r");  // "Lit" from an ASCII file, then "Lit" again
+  h.keys.Type("lf\ra\r\x1b");  // "Lit" from an ASCII file (Esc at the name), then "Lit" again
   h.keys.Type("l\r");
   EXPECT_FALSE(h.RunProgram());
   EXPECT_EQ(h.Text(5, 15, 2), "┌─");

@@ -61,7 +61,11 @@ std::string ListTitle(const std::string& mask, int columns, int cellWidth) {
 
 void CompleteFileNameWith(std::string& name, const std::string& suffix) {
   if (SplitPath(name).directory.empty()) name = DataDirectory + "/" + name;
-  if (SplitPath(name).extension.empty()) name += "." + suffix;
+  PathParts parts = SplitPath(name);
+  if (parts.extension.empty()) name += "." + suffix;
+  // "ESSAI." asks for no suffix; as under DOS the point itself is no part of
+  // the name, so that files without an extension can be named.
+  else if (parts.extension == ".") name.pop_back();
 }
 
 void CompleteFileName(std::string& name) { CompleteFileNameWith(name, DataSuffix); }
@@ -98,8 +102,10 @@ void SelectFileName(std::string& name, bool& cancelled, bool& noMatch) {
     ClearWorkArea();
     int chosen = 1;
     int cellWidth = static_cast<int>(files.cells[0].size()) + 2;
-    ChooseOne(files.cells, 6, std::min<int>(files.columns, static_cast<int>(files.cells.size())),
-              ListTitle(DataFileMask, files.columns, cellWidth), chosen, escaped);
+    // The title fits the columns the list really has (fewer names than
+    // columns make a narrower box).
+    int columns = std::min<int>(files.columns, static_cast<int>(files.cells.size()));
+    ChooseOne(files.cells, 6, columns, ListTitle(DataFileMask, columns, cellWidth), chosen, escaped);
     if (escaped) {
       cancelled = true;
       return;
@@ -148,7 +154,9 @@ void OpenTextForWriting(TextOutputFile& file, bool& cancelled) {
         return;
       }
     }
-    CreateTextOutput(file, name);
+    // The new contents replace an existing file only once they are all
+    // written and closed: a save that fails leaves the old file whole.
+    CreateTextReplacement(file, name);
     CheckIo();
     if (!IoErrorFlag) break;
   }

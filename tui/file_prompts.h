@@ -18,5 +18,8 @@ void CompleteFileNameWith(std::string& name, const std::string& suffix);
 
 void SelectFileName(std::string& name, bool& cancelled, bool& noMatch);
 void OpenTextForReading(TextInputFile& file, bool& cancelled);
+// The file is new and empty; over an existing file it is a replacement
+// (platform/files.h), which takes the old file's place when it is closed
+// after every write succeeded.
 void OpenTextForWriting(TextOutputFile& file, bool& cancelled);
 void SortFileNames(std::vector<std::string>& names);

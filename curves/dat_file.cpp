@@ -1,0 +1,198 @@
+#include "curves/dat_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include "platform/cp850.h"
+#include "tui/file_prompts.h"
+#include "tui/io_checks.h"
+#include "tui/number_format.h"
+#include "tui/screen.h"
+#include "tui/selection_list.h"
+
+namespace {
+
+constexpr int MinFilePoints = 3;
+constexpr int ConcentrationWidth = 13;
+constexpr int ExponentDigits = 4;
+
+DatLoadResult Outcome(DatLoad outcome, int16_t announced = 0) { return {outcome, announced}; }
+
+// One point as three tokens; false when one of them cannot be read.
+bool ReadPointRow(TextInputFile& file, PointRow& row) {
+  return ReadRealToken(file, row.concentration) && ReadIntegerToken(file, row.total) &&
+         ReadIntegerToken(file, row.killed);
+}
+
+// Closes a file given up after a refusal or after a failure the user has
+// been told about: what the close itself says must not surface in a later
+// check.
+void CloseAfterFailure(TextInputFile& file) {
+  CloseTextInput(file);
+  TakeIoResult();
+}
+
+void CloseAfterFailure(TextOutputFile& file) {
+  CloseTextOutput(file);  // removes the new contents: the old file stays
+  TakeIoResult();
+}
+
+// Tells the user why the file is refused; IoErrorFlag is then set, as after
+// a failed read.
+void ReportRefusal(const DatLoadResult& result) {
+  if (result.outcome == DatLoad::IoFailed) {
+    CheckIo();
+    return;
+  }
+  IoErrorFlag = true;
+  if (result.outcome == DatLoad::PointCountOutOfRange) {
+    CheckRange("Nombre de points", result.announcedPoints, MinFilePoints, MaxPoints);
+  } else {
+    ShowMessage(IoErrorText(IoInvalidNumber));
+  }
+}
+
+bool WriteLines(TextOutputFile& file, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    WriteTextLine(file, line);
+    CheckIo();
+    if (IoErrorFlag) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DatLoadResult LoadDatCurve(TextInputFile& file, Curve& curve) {
+  std::string title;
+  std::string abscissaTitle;
+  int16_t announced = 0;
+  if (!ReadTextLine(file, title, CurveTitleLength) ||
+      !ReadTextLine(file, abscissaTitle, AbscissaTitleLength) ||
+      !ReadIntegerToken(file, announced) || !SkipTextLine(file)) {
+    return Outcome(DatLoad::IoFailed);
+  }
+  if (announced < MinFilePoints || announced > MaxPoints) {
+    return Outcome(DatLoad::PointCountOutOfRange, announced);
+  }
+  PointRow rows[MaxPoints];
+  for (int j = 0; j < announced; ++j) {
+    if (!ReadPointRow(file, rows[j])) return Outcome(DatLoad::IoFailed, announced);
+    if (!HasSixByteForm(rows[j].concentration)) {
+      return Outcome(DatLoad::ConcentrationTooLarge, announced);
+    }
+  }
+  curve.title = std::move(title);
+  curve.abscissaTitle = std::move(abscissaTitle);
+  SetCurvePoints(curve, rows, announced);
+  return Outcome(DatLoad::Loaded, announced);
+}
+
+DatLoadResult LoadDatFile(const std::string& name, Curve& curve) {
+  TextInputFile file;
+  if (!OpenTextInput(file, name)) return Outcome(DatLoad::IoFailed);
+  Curve read = curve;
+  const DatLoadResult result = LoadDatCurve(file, read);
+  if (result.outcome != DatLoad::Loaded) {
+    CloseTextInput(file);  // a failure already pending is kept
+    return result;
+  }
+  if (!CloseTextInput(file)) return Outcome(DatLoad::IoFailed, result.announcedPoints);
+  curve = std::move(read);
+  return result;
+}
+
+std::string DatConcentrationText(double concentration) {
+  if (!std::isfinite(concentration)) {
+    // Only a damaged binary file gives such a value; the text shows it and
+    // reading it back is refused.
+    const char* text = std::isnan(concentration) ? "NAN" : concentration < 0 ? "-INF" : "INF";
+    return PadLeft(text, ConcentrationWidth);
+  }
+  // to_chars writes a point whatever the user's locale says.
+  char digits[32];
+  const auto end =
+      std::to_chars(digits, digits + sizeof digits, std::fabs(concentration),
+                    std::chars_format::scientific, 4)
+          .ptr;
+  const std::string mantissaAndExponent(digits, end);  // "1.5000e+00"
+  const std::size_t e = mantissaAndExponent.find('e');
+  std::string exponent = mantissaAndExponent.substr(e + 2);
+  exponent.insert(0, ExponentDigits - std::min<std::size_t>(exponent.size(), ExponentDigits), '0');
+  std::string text = std::signbit(concentration) ? "-" : " ";
+  text += mantissaAndExponent.substr(0, e);
+  text += 'E';
+  text += mantissaAndExponent[e + 1];
+  text += exponent;
+  return text;
+}
+
+std::vector<std::string> DatFileLines(const Curve& curve) {
+  std::vector<std::string> lines{curve.title, curve.abscissaTitle,
+                                 std::to_string(curve.pointCount)};
+  const int count = std::clamp<int>(curve.pointCount, 0, MaxPoints);
+  for (int i = 0; i < count; ++i) {
+    const DosePoint& point = curve.points[i];
+    lines.push_back(DatConcentrationText(point.concentration) + " " +
+                    std::to_string(point.total) + " " + std::to_string(point.killed));
+  }
+  return lines;
+}
+
+bool SaveDatFile(const std::string& name, const Curve& curve) {
+  TextOutputFile file;
+  if (!CreateTextReplacement(file, name)) return false;
+  bool written = true;
+  for (const std::string& line : DatFileLines(curve)) {
+    written = WriteTextLine(file, line);
+    if (!written) break;
+  }
+  // After a failed write the close removes the new contents.
+  const bool closed = CloseTextOutput(file);
+  return written && closed;
+}
+
+void ReadDatFile(int first, bool& cancelled) {
+  cancelled = false;
+  if (first > 1 && Curves.count >= MaxCurves) {
+    IoErrorFlag = true;
+    ShowMessage("Nombre maximal de courbes atteint");
+    return;
+  }
+  TextInputFile file;
+  OpenTextForReading(file, cancelled);
+  if (cancelled) return;
+  // The slot's fit results stay with the curve read, as for typed points.
+  Curve read = CurveAt(first);
+  const DatLoadResult result = LoadDatCurve(file, read);
+  if (result.outcome != DatLoad::Loaded) {
+    ReportRefusal(result);
+    CloseAfterFailure(file);
+    return;
+  }
+  CloseTextInput(file);
+  CheckIo();
+  if (IoErrorFlag) return;
+  CurveAt(first) = std::move(read);
+  Curves.count = static_cast<int16_t>(first);
+}
+
+void WriteDatFile() {
+  int choice = 1;
+  bool cancelled = false;
+  if (Curves.count > 1) {
+    ChooseCurve(Curves, choice, cancelled);
+    if (cancelled) return;
+  }
+  TextOutputFile file;
+  OpenTextForWriting(file, cancelled);
+  if (cancelled) return;
+  if (!WriteLines(file, DatFileLines(CurveAt(choice)))) {
+    CloseAfterFailure(file);
+    return;
+  }
+  CloseTextOutput(file);  // puts the new contents in place
+  CheckIo();
+}

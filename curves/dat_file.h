@@ -1,0 +1,57 @@
+#pragma once
+// ASCII .DAT data files: one curve as lines of text (CP850, CR LF), which
+// can also be written with an editor:
+//
+//   line 1      the title (at most 20 characters are kept)
+//   line 2      the abscissa title (at most 12)
+//   line 3      the number of points n, 3..50
+//   then        n times: concentration, total, killed, as number tokens
+//               separated by any blanks, tabs and line ends
+//
+// A read goes into a scratch curve; the table changes only when the whole
+// file was read and accepted. A save writes a replacement of the old file
+// (platform/files.h), so a save that fails leaves the old file whole.
+#include <string>
+#include <vector>
+
+#include "curves/curve.h"
+#include "platform/files.h"
+
+enum class DatLoad {
+  Loaded,
+  IoFailed,               // a file operation failed or a token is not a number; code pending
+  PointCountOutOfRange,   // the announced number of points lies outside 3..50
+  ConcentrationTooLarge,  // a concentration of 2^127 or more in magnitude: no 6-byte form
+};
+
+struct DatLoadResult {
+  DatLoad outcome = DatLoad::Loaded;
+  int16_t announcedPoints = 0;
+};
+
+// Reads a curve from an open .DAT file into `curve`: the titles and the
+// points (kept as SetCurvePoints keeps them); the fit results are not
+// touched. Unless the outcome is Loaded, `curve` is unchanged.
+DatLoadResult LoadDatCurve(TextInputFile& file, Curve& curve);
+// The same from the named file, opened and closed here.
+DatLoadResult LoadDatFile(const std::string& name, Curve& curve);
+
+// A concentration in exactly 13 characters: a blank or "-", one digit, ".",
+// four digits, "E", the exponent's sign and four digits, the value rounded
+// to five significant digits (1.5 gives " 1.5000E+0000").
+std::string DatConcentrationText(double concentration);
+// The lines of the file that holds `curve`, without their line ends.
+std::vector<std::string> DatFileLines(const Curve& curve);
+// Writes the file in place of an existing one. False after a failure, whose
+// code is pending.
+bool SaveDatFile(const std::string& name, const Curve& curve);
+
+// "Lit" (first = 1: the curve read becomes the only one) and "Ajoute"
+// (first = count + 1) from an ASCII file. `cancelled` after Esc; IoErrorFlag
+// set when the read was refused or failed (the message has been shown), in
+// which case the table is as it was.
+void ReadDatFile(int first, bool& cancelled);
+
+// "Sauve" in ASCII: the curve to save (when there are several), the name
+// prompt with the overwrite question, then the file.
+void WriteDatFile();

@@ -1,0 +1,209 @@
+#include "curves/tox_file.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "app/data_location.h"
+#include "platform/cp850.h"
+#include "platform/files.h"
+#include "stats/numerics.h"
+#include "tui/file_prompts.h"
+#include "tui/form.h"
+#include "tui/io_checks.h"
+#include "tui/number_format.h"
+#include "tui/screen.h"
+
+namespace {
+
+constexpr uint8_t RuleColour = 0x1F;
+constexpr int NameFieldWidth = 45;
+
+// Closes a file given up after a refusal or after a failure the user has
+// been told about: what the close itself says adds nothing and must not
+// surface in a later check.
+void CloseAfterFailure(RecordFile& file) {
+  CloseRecordFile(file);
+  TakeIoResult();
+}
+
+ToxLoadResult Failed(ToxLoadResult result) {
+  result.outcome = ToxLoad::IoFailed;
+  return result;
+}
+
+// Every record of an opened file, decoded; stops at the first record that
+// cannot be read or is refused.
+ToxLoadResult ReadRecords(RecordFile& file, ToxLoadResult result, std::vector<Curve>& curves) {
+  std::vector<uint8_t> image(file.recordSize);
+  for (int64_t i = 0; i < result.records; ++i) {
+    if (!ReadRecord(file, image.data())) return Failed(result);
+    Curve curve;
+    const RecordDecoding decoding =
+        result.old ? ConvertOldRecord(image.data(), curve) : DecodeToxRecord(image.data(), curve);
+    if (decoding != RecordDecoding::Decoded) {
+      result.outcome = ToxLoad::BadPointCount;
+      result.badRecord = static_cast<int>(i) + 1;
+      return result;
+    }
+    curves.push_back(std::move(curve));
+  }
+  return result;
+}
+
+// A number of curves as CheckRange takes it; any count above its range is
+// out of 1..50 all the same.
+int16_t CurveCountForCheck(int64_t count) {
+  return static_cast<int16_t>(std::min<int64_t>(count, std::numeric_limits<int16_t>::max()));
+}
+
+// Tells the user why the file is refused; IoErrorFlag is then set, as after
+// a failed read.
+void ReportRefusal(const ToxLoadResult& result, int kept) {
+  if (result.outcome == ToxLoad::IoFailed) {
+    CheckIo();
+    return;
+  }
+  IoErrorFlag = true;
+  if (result.outcome == ToxLoad::TooManyCurves) {
+    CheckRange("Nombre de courbes", CurveCountForCheck(kept + result.records), 1, MaxCurves);
+  } else {
+    // The count itself is not kept (the record holds it cut to 0..50); any
+    // value outside the range gives the message.
+    CheckRange("Points de la courbe " + std::to_string(result.badRecord), -1, 0, MaxPoints);
+  }
+}
+
+// The file's curves take slots first.. on; the slots after them are
+// cleared, as after any binary read.
+void StoreCurves(int first, std::vector<Curve>& curves) {
+  int slot = first;
+  for (Curve& curve : curves) CurveAt(slot++) = std::move(curve);
+  for (; slot <= MaxCurves; ++slot) CurveAt(slot) = Curve{};
+  Curves.count = static_cast<int16_t>(first - 1 + static_cast<int>(curves.size()));
+}
+
+// Curves 1..count of the table, record after record, written in one go;
+// false after a failure, whose code is pending.
+bool WriteTable(RecordFile& file, const CurveTable& table) {
+  const int count = std::clamp<int>(table.count, 0, MaxCurves);
+  std::vector<uint8_t> images(ToxRecordSize * count);
+  for (int i = 0; i < count; ++i) {
+    const ToxRecordImage image = EncodeToxRecord(table.curves[i]);
+    std::copy(image.begin(), image.end(), images.begin() + ToxRecordSize * i);
+  }
+  return WriteRecords(file, images.data(), count);
+}
+
+// The name prompt of the binary save; false after Esc or a refused
+// overwrite. `name` comes back completed.
+bool AskSaveName(std::string& name) {
+  DrawFrame("", 5, 9, 5, 76, SingleLine, true);
+  WriteCentred(Replicate('\xC4', 70), 7, RuleColour);
+  bool escaped;
+  AskText(6, 10, "Nom du fichier", false, NameFieldWidth, name, escaped);
+  if (escaped) return false;
+  CompleteFileName(name);
+  if (!FileExists(name)) return true;
+  return AskYesNo(8, 10, "Ce fichier existe. Voulez-vous l'écraser ?"_cp, false, escaped);
+}
+
+}  // namespace
+
+RecordDecoding ConvertOldRecord(const uint8_t* old, Curve& curve) {
+  const RecordDecoding decoding = DecodeOldToxRecord(old, curve);
+  curve.lc50 = SafePow10(curve.logLc50);
+  return decoding;
+}
+
+ToxLoadResult LoadToxFile(const std::string& name, int room, std::vector<Curve>& curves) {
+  ToxLoadResult result;
+  curves.clear();
+  int64_t bytes = 0;
+  if (!FileSize(name, bytes)) return Failed(result);
+  // An empty file counts as a file of older records, with none.
+  result.old = bytes % static_cast<int64_t>(OldToxRecordSize) == 0;
+  RecordFile file;
+  // For reading only: a write-protected file reads.
+  if (!OpenRecordFileForReading(file, name, result.old ? OldToxRecordSize : ToxRecordSize)) {
+    return Failed(result);
+  }
+  result.records = RecordFileRecords(file);
+  if (result.records < 0) return Failed(result);
+  if (result.records > room) {
+    result.outcome = ToxLoad::TooManyCurves;
+    CloseAfterFailure(file);
+    return result;
+  }
+  result = ReadRecords(file, result, curves);
+  if (result.outcome == ToxLoad::BadPointCount) CloseAfterFailure(file);
+  if (result.outcome != ToxLoad::Loaded) {
+    curves.clear();
+    return result;
+  }
+  if (!CloseRecordFile(file)) return Failed(result);
+  return result;
+}
+
+bool SaveToxFile(const std::string& name, const CurveTable& table) {
+  RecordFile file;
+  if (!CreateRecordReplacement(file, name, ToxRecordSize)) return false;
+  const bool written = WriteTable(file, table);
+  // After a failed write the close removes the new contents.
+  const bool closed = CloseRecordFile(file);
+  return written && closed;
+}
+
+void ReadToxFile(int first, bool& cancelled) {
+  cancelled = false;
+  if (first > 1 && Curves.count >= MaxCurves) {
+    IoErrorFlag = true;
+    ShowMessage("Nombre maximal de courbes atteint");
+    return;
+  }
+  std::string name;
+  bool noMatch;
+  SelectFileName(name, cancelled, noMatch);
+  if (cancelled) return;
+  if (noMatch) {
+    IoErrorFlag = true;
+    ShowMessage("Fichier non trouvé"_cp);
+    return;
+  }
+  const int kept = first - 1;
+  std::vector<Curve> curves;
+  const ToxLoadResult result = LoadToxFile(name, MaxCurves - kept, curves);
+  if (result.outcome != ToxLoad::Loaded) {
+    ReportRefusal(result, kept);
+    return;
+  }
+  const int total = kept + static_cast<int>(curves.size());
+  if (total < 1) {
+    // An empty file read with "Lit": it holds no curve.
+    IoErrorFlag = true;
+    Curves.count = 0;
+    CheckRange("Nombre de courbes", static_cast<int16_t>(total), 1, MaxCurves);
+    return;
+  }
+  StoreCurves(first, curves);
+  CheckIo();  // nothing pending: clears IoErrorFlag
+}
+
+void WriteToxFile() {
+  std::string name = DefaultFileName;
+  RecordFile file;
+  do {
+    if (!AskSaveName(name)) return;
+    CreateRecordReplacement(file, name, ToxRecordSize);
+    CheckIo();
+  } while (IoErrorFlag);
+  DefaultFileName = name;
+  WriteTable(file, Curves);
+  CheckIo();
+  if (IoErrorFlag) {
+    CloseAfterFailure(file);  // removes the new contents: the old file stays
+    return;
+  }
+  CloseRecordFile(file);  // puts the new contents in place
+  CheckIo();
+}

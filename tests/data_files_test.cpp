@@ -1,0 +1,680 @@
+// "Lit", "Ajoute" and "Sauve" with .TOX and .DAT files: the formats, every
+// refusal with its message on row 25 and the table left as it was, and saves
+// that fail without harming the file they were to replace.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/data_location.h"
+#include "curves/curve.h"
+#include "curves/dat_file.h"
+#include "curves/tox_file.h"
+#include "curves/tox_record.h"
+#include "platform/cp850.h"
+#include "platform/files.h"
+#include "tests/harness.h"
+#include "tui/io_checks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory that is also the current one (the program's data
+// directory starts as the current directory).
+struct ScratchFolder {
+  std::string path;
+  std::string previous = fs::current_path().string();
+  ScratchFolder() {
+    std::string pattern = (fs::path(testing::TempDir()) / "cl50_data_XXXXXX").string();
+    path = mkdtemp(pattern.data());
+    fs::current_path(path);
+  }
+  ~ScratchFolder() {
+    fs::current_path(previous);
+    chmod(path.c_str(), 0700);
+    fs::remove_all(path);
+  }
+  std::string operator/(const std::string& name) const { return path + "/" + name; }
+  // The names in the folder, hidden ones included.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Lines ending with CR LF.
+std::string DatText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// A curve of 3 valid points whose fit results tell it apart.
+Curve MakeCurve(const std::string& title, double tag) {
+  Curve curve;
+  curve.title = title;
+  curve.abscissaTitle = "mg/l";
+  curve.pointCount = 3;
+  for (int i = 0; i < 3; ++i) curve.points[i] = {10.0 * (i + 1), 10, static_cast<int16_t>(3 * i)};
+  curve.logLc50 = tag;
+  curve.sigma = 0.5;
+  curve.lc50 = 2 * tag;
+  return curve;
+}
+
+std::string Record(const Curve& curve) {
+  const ToxRecordImage image = EncodeToxRecord(curve);
+  return std::string(image.begin(), image.end());
+}
+
+// A .TOX image of `count` curves titled C1, C2 ...
+std::string ToxBytes(int count, const std::string& prefix = "C") {
+  std::string bytes;
+  for (int i = 1; i <= count; ++i) bytes += Record(MakeCurve(prefix + std::to_string(i), i));
+  return bytes;
+}
+
+// The whole table as bytes: the count and all 50 slots, so that "left as
+// it was" is checked to the last byte.
+std::string TableImage() {
+  std::string image = std::to_string(Curves.count) + ":";
+  for (const Curve& curve : Curves.curves) image += Record(curve);
+  return image;
+}
+
+// The table that reading ToxBytes(count) with "Lit" gives.
+std::string TableImageAfterReading(int count) {
+  std::string image = std::to_string(count) + ":";
+  image += ToxBytes(count);
+  for (int i = count; i < MaxCurves; ++i) image += Record(Curve{});
+  return image;
+}
+
+std::string ReadBinaryKeys(const std::string& name) { return "lf\rb\r" + name + "\r"; }
+std::string ReadAsciiKeys(const std::string& name) { return "lf\ra\r" + name + "\r"; }
+std::string AddBinaryKeys(const std::string& name) { return "maf\rb\r" + name + "\r"; }
+std::string AddAsciiKeys(const std::string& name) { return "maf\ra\r" + name + "\r"; }
+
+// The number of cells a UTF-8 text takes on screen.
+int Cells(const std::string& utf8) {
+  return static_cast<int>(std::count_if(utf8.begin(), utf8.end(),
+                                        [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
+}
+
+// The message on row 25, as long as `expected`.
+std::string Row25(const std::string& expected) { return Harness::Text(25, 1, Cells(expected)); }
+
+bool ScreenShows(const std::string& text) {
+  for (int row = 1; row <= 25; ++row)
+    if (Harness::Row(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Runs `body` in a child process and returns what it wrote back. With
+// `asUser`, the child gives up root first (root ignores permission bits, and
+// the tests run as root); a child that cannot do so answers "no user".
+std::string InChild(const std::function<std::string()>& body, bool asUser = false) {
+  int channel[2];
+  if (pipe(channel) != 0) return "no pipe";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(channel[0]);
+    std::string answer;
+    if (asUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+      answer = "no user";
+    } else {
+      answer = body();
+    }
+    if (write(channel[1], answer.data(), answer.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string answer;
+  char buffer[256];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
+  close(channel[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return answer;
+}
+
+// --- the refusals of "Lit" and "Ajoute", through the real program ------------
+
+struct Refusal {
+  const char* label;
+  const char* file;
+  std::string bytes;
+  std::string keys;       // after the three curves of good.tox have been read
+  std::string message;    // on row 25
+  std::string keysAfter;  // back to a menu
+  bool emptiesTable;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.label; }
+
+std::vector<Refusal> Refusals() {
+  const std::string good = DatText({"Essai", "mg/l", "3", "1.5 10 2", "3 10 5", "6 10 9"});
+  const std::string badCount = ToxBytes(1) + [] {
+    Curve curve = MakeCurve("X", 1);
+    std::string record = Record(curve);
+    record[34] = 51;  // point count 51
+    return record;
+  }();
+  return {
+      {"CommaInConcentration", "comma.dat",
+       DatText({"Essai", "mg/l", "3", "1,5 10 2", "3 10 5", "6 10 9"}), ReadAsciiKeys("comma.dat"),
+       "Format numérique invalide !", " ", false},
+      {"DecimalTotal", "total.dat", DatText({"Essai", "mg/l", "3", "1.5 20.0 2", "3 10 5", "6 10 9"}),
+       ReadAsciiKeys("total.dat"), "Format numérique invalide !", " ", false},
+      {"TwoPoints", "two.dat", DatText({"Essai", "mg/l", "2", "1.5 10 2", "3 10 5"}),
+       ReadAsciiKeys("two.dat"), "Nombre de points hors de l'intervalle [3..50] !", " ", false},
+      {"ConcentrationWithoutSixByteForm", "huge.dat",
+       DatText({"Essai", "mg/l", "3", "1.5 10 2", "1.8E38 10 5", "6 10 9"}), ReadAsciiKeys("huge.dat"),
+       "Format numérique invalide !", " ", false},
+      {"ConcentrationBeyondDouble", "beyond.dat",
+       DatText({"Essai", "mg/l", "3", "1.5 10 2", "1E400 10 5", "6 10 9"}),
+       AddAsciiKeys("beyond.dat"), "Format numérique invalide !", " \x1b", false},
+      {"EmptyBinaryFileWithLit", "empty.tox", "", ReadBinaryKeys("empty.tox"),
+       "Nombre de courbes hors de l'intervalle [1..50] !", " ", true},
+      {"TooManyCurvesToAdd", "big.tox", ToxBytes(48), AddBinaryKeys("big.tox"),
+       "Nombre de courbes hors de l'intervalle [1..50] !", " \x1b", false},
+      {"PointCountOutsideTheSlots", "count.tox", badCount, ReadBinaryKeys("count.tox"),
+       "Points de la courbe 2 hors de l'intervalle [0..50] !", " ", false},
+      {"MissingBinaryFile", "other.tox", "", ReadBinaryKeys("absent.tox"), "Fichier non trouvé !",
+       " ", false},
+      {"MissingAsciiFileAsksAgain", "other.dat", good, ReadAsciiKeys("absent.dat"),
+       "Fichier non trouvé !", " \x1b", false},
+      {"MissingDirectory", "other.tox", "", ReadBinaryKeys("/cl50_no_such_dir/x.tox"),
+       "Chemin non trouvé !", " ", false},
+      {"PatternInMissingDirectory", "other.tox", "", ReadBinaryKeys("/cl50_no_such_dir/*.TOX"),
+       "Fichier non trouvé !", " ", false},
+      {"NoFileMatchesThePattern", "other.tox", "", ReadBinaryKeys("*.XYZ"), "Fichier non trouvé !",
+       " ", false},
+  };
+}
+
+class RefusalTest : public testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusalTest, ShowsItsMessageAndLeavesTheTableAsItWas) {
+  const Refusal& c = GetParam();
+  ScratchFolder folder;
+  WriteBytes(folder / "good.tox", ToxBytes(3));
+  WriteBytes(folder / c.file, c.bytes);
+  {
+    Harness h;
+    h.keys.Type(ReadBinaryKeys("good.tox") + c.keys);
+    EXPECT_FALSE(h.RunProgram());
+    EXPECT_EQ(Row25(c.message), c.message);
+    EXPECT_EQ(h.Text(25, 58, 21), "Pressez une touche...");
+  }
+  Harness h;
+  h.keys.Type(ReadBinaryKeys("good.tox") + c.keys + c.keysAfter);
+  EXPECT_FALSE(h.RunProgram());
+  EXPECT_NE(h.Row(1).find("DETERMINATION DES CL50"), std::string::npos);  // back at the menu
+  if (c.emptiesTable) {
+    EXPECT_EQ(Curves.count, 0);
+  } else {
+    EXPECT_EQ(TableImage(), TableImageAfterReading(3));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFiles, RefusalTest, testing::ValuesIn(Refusals()),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(DataFilesTest, AddingToAFullTableIsRefusedBeforeTheFilePrompt) {
+  for (auto reader : {ReadToxFile, ReadDatFile}) {
+    Harness h;
+    for (int i = 1; i <= MaxCurves; ++i) CurveAt(i) = MakeCurve("C" + std::to_string(i), i);
+    Curves.count = MaxCurves;
+    const std::string before = TableImage();
+    EXPECT_FALSE(h.Run([reader] {
+      bool cancelled;
+      reader(Curves.count + 1, cancelled);
+    }));
+    EXPECT_EQ(Row25("Nombre maximal de courbes atteint !"), "Nombre maximal de courbes atteint !");
+    EXPECT_TRUE(IoErrorFlag);
+    EXPECT_EQ(TableImage(), before);
+  }
+}
+
+// --- what "Lit" and "Ajoute" read --------------------------------------------------
+
+TEST(DataFilesTest, AddingAnEmptyBinaryFileAddsNothingAndSaysNothing) {
+  ScratchFolder folder;
+  WriteBytes(folder / "good.tox", ToxBytes(3));
+  WriteBytes(folder / "empty.tox", "");
+  Harness h;
+  h.keys.Type(ReadBinaryKeys("good.tox") + AddBinaryKeys("empty.tox"));
+  EXPECT_FALSE(h.RunProgram());
+  EXPECT_EQ(h.keys.bells, 0);
+  EXPECT_NE(h.Row(1).find("Modification des donn"), std::string::npos);  // back in its menu
+  EXPECT_EQ(TableImage(), TableImageAfterReading(3));
+}
+
+// A 546-byte record: 3 points, log LC50 0.5, sigma 0.25.
+std::string OldRecord(const std::string& title) {
+  std::string record(OldToxRecordSize, '\0');
+  record[0] = static_cast<char>(title.size());
+  record.replace(1, title.size(), title);
+  record[21] = 3;
+  record.replace(22, 3, "ppm");
+  record[32] = 3;
+  const uint8_t exponents[] = {0x81, 0x82, 0x83};  // 1, 2, 4
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t at = 34 + 10 * i;
+    record[at] = static_cast<char>(exponents[i]);
+    record[at + 6] = 20;     // total
+    record[at + 8] = 5 * i;  // killed
+  }
+  record[534] = static_cast<char>(0x80);  // 0.5
+  record[540] = static_cast<char>(0x7F);  // 0.25
+  return record;
+}
+
+TEST(DataFilesTest, RecordsAreTakenByTheFileSize) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {OldRecord("Ancienne 1") + OldRecord("Ancienne 2"), {"Ancienne 1", "Ancienne 2"}},  // 1092
+      {ToxBytes(2), {"C1", "C2"}},                                                         // 1320
+      {ToxBytes(1) + std::string(340, '\x55'), {"C1"}},                                    // 1000
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    WriteBytes(folder / "f.tox", c.bytes);
+    Harness h;
+    h.keys.Type(ReadBinaryKeys("f.tox"));
+    EXPECT_FALSE(h.RunProgram());
+    ASSERT_EQ(Curves.count, static_cast<int>(c.titles.size())) << c.bytes.size();
+    for (int i = 1; i <= Curves.count; ++i) EXPECT_EQ(CurveAt(i).title, c.titles[i - 1]);
+  }
+}
+
+TEST(DataFilesTest, AnOlderRecordGetsItsLc50FromItsLogLc50) {
+  Curve curve;
+  const std::string old = OldRecord("Ancienne");
+  ASSERT_EQ(ConvertOldRecord(reinterpret_cast<const uint8_t*>(old.data()), curve),
+            RecordDecoding::Decoded);
+  EXPECT_EQ(curve.title, "Ancienne");
+  EXPECT_EQ(curve.abscissaTitle, "ppm");
+  ASSERT_EQ(curve.pointCount, 3);
+  EXPECT_EQ(curve.points[2].concentration, 4.0);
+  EXPECT_EQ(curve.points[2].total, 20);
+  EXPECT_EQ(curve.points[2].killed, 10);
+  EXPECT_EQ(curve.points[3].total, 0);
+  EXPECT_EQ(curve.logLc50, 0.5);
+  EXPECT_EQ(curve.sigma, 0.25);
+  EXPECT_NEAR(curve.lc50, std::sqrt(10.0), 1e-12);
+}
+
+TEST(DataFilesTest, AsciiFileOfSixPointsHoldingFourKeepsFourSortedAndCutsItsTitles) {
+  ScratchFolder folder;
+  // The missing numbers read as 0, which drops those points. Points may
+  // spread over lines in any way.
+  WriteBytes(folder / "essai.dat",
+             DatText({"Titre de vingt-cinq signes", "abscisse trop longue", "6 points",
+                      "8 10 9  2 10 3", "4", "12 5\t1 12 2"}));
+  Harness h;
+  h.keys.Type(ReadAsciiKeys("essai.dat"));
+  EXPECT_FALSE(h.RunProgram());
+  ASSERT_EQ(Curves.count, 1);
+  const Curve& curve = CurveAt(1);
+  EXPECT_EQ(curve.title, "Titre de vingt-cinq ");
+  EXPECT_EQ(curve.abscissaTitle, "abscisse tro");
+  ASSERT_EQ(curve.pointCount, 4);
+  const double concentrations[] = {1, 2, 4, 8};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(curve.points[i].concentration, concentrations[i]);
+  EXPECT_EQ(curve.points[0].total, 12);
+  EXPECT_EQ(curve.points[3].killed, 9);
+  EXPECT_EQ(curve.points[4].total, 0);
+}
+
+TEST(DataFilesTest, AddingAnAsciiFileAppendsOneCurve) {
+  ScratchFolder folder;
+  WriteBytes(folder / "good.tox", ToxBytes(3));
+  WriteBytes(folder / "essai.dat", DatText({"Ajout", "ppm", "3", "1 10 1", "2 10 5", "3 10 9"}));
+  Harness h;
+  h.keys.Type(ReadBinaryKeys("good.tox") + AddAsciiKeys("essai.dat") + "\x1b");
+  EXPECT_FALSE(h.RunProgram());
+  ASSERT_EQ(Curves.count, 4);
+  EXPECT_EQ(CurveAt(3).title, "C3");
+  EXPECT_EQ(CurveAt(4).title, "Ajout");
+  EXPECT_EQ(CurveAt(4).pointCount, 3);
+}
+
+TEST(DataFilesTest, LowerCaseFilesAreListedAndRead) {
+  ScratchFolder folder;
+  WriteBytes(folder / "essai.tox", ToxBytes(2, "minuscule "));
+  Harness h;
+  h.keys.Type("lf\rb\r\r");  // the pattern as offered: the list of *.TOX
+  EXPECT_FALSE(h.RunProgram());
+  EXPECT_TRUE(ScreenShows("essai.tox"));
+  Harness again;
+  again.keys.Type("lf\rb\r\r\r");
+  EXPECT_FALSE(again.RunProgram());
+  ASSERT_EQ(Curves.count, 2);
+  EXPECT_EQ(CurveAt(2).title, "minuscule 2");
+  EXPECT_EQ(DefaultFileName, folder / "essai.tox");
+}
+
+TEST(DataFilesTest, AWriteProtectedFileReads) {
+  ScratchFolder folder;
+  WriteBytes(folder / "ro.tox", ToxBytes(2));
+  chmod((folder / "ro.tox").c_str(), 0444);
+  chmod(folder.path.c_str(), 0755);
+  const std::string answer = InChild(
+      [&] {
+        // Opening for writing as well, the old way, is refused here.
+        if (open((folder / "ro.tox").c_str(), O_RDWR) >= 0) return std::string("writable");
+        Harness h;
+        h.keys.Type(ReadBinaryKeys("ro.tox"));
+        h.RunProgram();
+        return std::to_string(Curves.count) + " " + CurveAt(2).title;
+      },
+      true);
+  if (answer == "no user") GTEST_SKIP() << "cannot give up root here";
+  EXPECT_EQ(answer, "2 C2");
+}
+
+// --- the cores, without the prompts ---------------------------------------------
+
+TEST(DataFilesTest, TheBinaryCoreReadsOnlyWhatFitsAndSaysWhy) {
+  ResetProgramState();
+  ScratchFolder folder;
+  WriteBytes(folder / "three.tox", ToxBytes(3));
+  std::vector<Curve> curves;
+  ResetIoResult();
+  ToxLoadResult result = LoadToxFile(folder / "three.tox", 2, curves);
+  EXPECT_EQ(result.outcome, ToxLoad::TooManyCurves);
+  EXPECT_EQ(result.records, 3);
+  EXPECT_TRUE(curves.empty());
+  result = LoadToxFile(folder / "three.tox", 3, curves);
+  EXPECT_EQ(result.outcome, ToxLoad::Loaded);
+  EXPECT_EQ(curves.size(), 3u);
+  EXPECT_EQ(TakeIoResult(), 0);
+  result = LoadToxFile(folder / "none.tox", 50, curves);
+  EXPECT_EQ(result.outcome, ToxLoad::IoFailed);
+  EXPECT_EQ(TakeIoResult(), IoFileNotFound);
+  for (int16_t stored : {-1, 51, 32767}) {
+    std::string record = Record(MakeCurve("X", 1));
+    record[34] = static_cast<char>(stored & 0xFF);
+    record[35] = static_cast<char>(stored >> 8);
+    WriteBytes(folder / "bad.tox", ToxBytes(2) + record);
+    result = LoadToxFile(folder / "bad.tox", 50, curves);
+    EXPECT_EQ(result.outcome, ToxLoad::BadPointCount) << stored;
+    EXPECT_EQ(result.badRecord, 3);
+    EXPECT_TRUE(curves.empty());
+  }
+  EXPECT_EQ(TakeIoResult(), 0);
+}
+
+TEST(DataFilesTest, TheAsciiCoreLeavesTheCurveAloneUnlessTheFileIsAccepted) {
+  ResetProgramState();
+  ScratchFolder folder;
+  struct Case {
+    std::string text;
+    DatLoad outcome;
+    int pendingCode;
+  } cases[] = {
+      // Invalid points (total 0, killed above total) are dropped silently.
+      {DatText({"A", "B", "3", "1 0 0", "2 10 11", "3 10 1"}), DatLoad::Loaded, 0},
+      {DatText({"A", "B", "51"}), DatLoad::PointCountOutOfRange, 0},
+      {DatText({"A", "B", "x"}), DatLoad::IoFailed, IoInvalidNumber},
+      {DatText({"A", "B", "3", "1 10 1", "-2E38 10 2", "3 10 1"}), DatLoad::ConcentrationTooLarge, 0},
+      {DatText({"A", "B", "3", "1 10 1", "1 10 1e2"}), DatLoad::IoFailed, IoInvalidNumber},
+      {"", DatLoad::PointCountOutOfRange, 0},
+  };
+  ResetIoResult();
+  for (const Case& c : cases) {
+    WriteBytes(folder / "c.dat", c.text);
+    Curve curve = MakeCurve("Avant", 7);
+    const std::string before = Record(curve);
+    const DatLoadResult result = LoadDatFile(folder / "c.dat", curve);
+    EXPECT_EQ(result.outcome, c.outcome) << c.text;
+    EXPECT_EQ(TakeIoResult(), c.pendingCode) << c.text;
+    if (c.outcome == DatLoad::Loaded) {
+      EXPECT_EQ(curve.title, "A");
+      EXPECT_EQ(curve.pointCount, 1);
+      EXPECT_EQ(curve.logLc50, 7);  // fit results are not the file's to change
+    } else {
+      EXPECT_EQ(Record(curve), before) << c.text;
+    }
+  }
+}
+
+// --- the .DAT format -------------------------------------------------------------------
+
+TEST(DataFilesTest, ConcentrationsTakeThirteenCharacters) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {1.5, " 1.5000E+0000"},  {0.125, " 1.2500E-0001"}, {123456.0, " 1.2346E+0005"},
+      {99999.5, " 1.0000E+0005"}, {-2.0, "-2.0000E+0000"}, {1e-300, " 1.0000E-0300"},
+      {0.0, " 0.0000E+0000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DatConcentrationText(c.value), c.text) << c.value;
+}
+
+TEST(DataFilesTest, AnAsciiSaveReadsBackRoundedToFiveDigits) {
+  ResetProgramState();
+  ScratchFolder folder;
+  Curve curve;
+  curve.title = "Essai \x82t\x82";
+  curve.abscissaTitle = "mg/l";
+  const PointRow rows[] = {{0.123456, 10, 1}, {1.5, 20, 7}, {7777777.0, 100, 100}};
+  SetCurvePoints(curve, rows, 3);
+  ResetIoResult();
+  ASSERT_TRUE(SaveDatFile(folder / "s.dat", curve));
+  EXPECT_EQ(FileBytes(folder / "s.dat"),
+            DatText({"Essai \x82t\x82", "mg/l", "3", " 1.2346E-0001 10 1", " 1.5000E+0000 20 7",
+                     " 7.7778E+0006 100 100"}));
+  Curve back;
+  ASSERT_EQ(LoadDatFile(folder / "s.dat", back).outcome, DatLoad::Loaded);
+  EXPECT_EQ(back.title, curve.title);
+  EXPECT_EQ(back.abscissaTitle, curve.abscissaTitle);
+  ASSERT_EQ(back.pointCount, 3);
+  const double rounded[] = {0.12346, 1.5, 7777800.0};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(back.points[i].concentration, RoundConcentration(rounded[i]));
+    EXPECT_EQ(back.points[i].total, curve.points[i].total);
+    EXPECT_EQ(back.points[i].killed, curve.points[i].killed);
+  }
+}
+
+// --- "Sauve", through the real program ---------------------------------------------------
+
+TEST(DataFilesTest, ABinarySaveIsTheTableRecordByRecordFieldByField) {
+  ScratchFolder folder;
+  WriteBytes(folder / "e.dat", DatText({"Ab", "ppm", "3", "0.1 10 1", "2 10 5", "4 10 9"}));
+  Harness h;
+  // After the ASCII read the suffix is DAT: the binary file is named in full.
+  h.keys.Type(ReadAsciiKeys("e.dat") + "sb\rout.tox\r");
+  EXPECT_FALSE(h.RunProgram());
+  const std::string bytes = FileBytes(folder / "out.tox");
+  ASSERT_EQ(bytes.size(), ToxRecordSize);
+  EXPECT_EQ(bytes.substr(0, 21), std::string("\x02" "Ab") + std::string(18, '\0'));
+  EXPECT_EQ(bytes.substr(21, 13), std::string("\x03ppm") + std::string(9, '\0'));
+  EXPECT_EQ(bytes.substr(34, 2), std::string("\x03\x00", 2));
+  // 0.1 kept with a 40-bit significand, then total 10 and killed 1.
+  EXPECT_EQ(bytes.substr(36, 12), std::string("\x00\xA0\x99\x99\x99\x99\xB9\x3F\x0A\x00\x01\x00", 12));
+  EXPECT_EQ(bytes.substr(72, 564), std::string(564, '\0'));  // slots 4..50
+  EXPECT_EQ(bytes.substr(636), std::string(24, '\0'));        // not fitted
+  EXPECT_EQ(DefaultFileName, folder / "out.tox");
+}
+
+TEST(DataFilesTest, ABinarySaveWritesCountRecordsWithTheirFitResults) {
+  ScratchFolder folder;
+  // Bytes past the strings' lengths carry no meaning; the save writes zeros.
+  std::string stored = ToxBytes(50);
+  for (int i = 0; i < MaxCurves; ++i) stored[660 * i + 20] = '#';
+  WriteBytes(folder / "full.tox", stored);
+  Harness h;
+  // The default name is the file read, with the suffix of the kind chosen.
+  h.keys.Type(ReadBinaryKeys("full.tox") + "sb\r");
+  EXPECT_FALSE(h.RunProgram());
+  EXPECT_EQ(h.Text(6, 10, 16), "Nom du fichier [");
+  EXPECT_EQ(h.Text(6, 26, static_cast<int>(folder.path.size()) + 9), folder / "full.TOX");
+  Harness save;
+  save.keys.Type(ReadBinaryKeys("full.tox") + "sb\r\ro\r");
+  EXPECT_FALSE(save.RunProgram());
+  EXPECT_EQ(FileBytes(folder / "full.tox"), ToxBytes(50));  // the same file, rewritten
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"full.tox"});
+}
+
+TEST(DataFilesTest, NamesTypedBareGetTheDataDirectoryAndSuffix) {
+  ScratchFolder folder;
+  WriteBytes(folder / "good.tox", ToxBytes(2));
+  WriteBytes(folder / "e.dat", DatText({"Ab", "ppm", "3", "1 10 1", "2 10 5", "4 10 9"}));
+  Harness h;
+  h.keys.Type(ReadBinaryKeys("good.tox") + "sb\rRESULTAT\r" + ReadAsciiKeys("e.dat") +
+              "sb\rAPRES\r" + "sa\rTEXTE\r");
+  EXPECT_FALSE(h.RunProgram());
+  EXPECT_EQ(FileBytes(folder / "RESULTAT.TOX"), ToxBytes(2));
+  EXPECT_EQ(FileBytes(folder / "APRES.DAT").size(), ToxRecordSize);  // binary, suffix of the read
+  EXPECT_EQ(FileBytes(folder / "TEXTE.DAT").substr(0, 4), "Ab\r\n");
+}
+
+TEST(DataFilesTest, AnAsciiSaveOfSeveralCurvesAsksWhichOne) {
+  ScratchFolder folder;
+  WriteBytes(folder / "good.tox", ToxBytes(3));
+  Harness h;
+  h.keys.Type(ReadBinaryKeys("good.tox") + "sa\r");
+  h.keys.Press(ScanRight);
+  h.keys.Type("\rdeux\r");
+  EXPECT_FALSE(h.RunProgram());
+  // A bare name takes the suffix of the last read, binary here.
+  EXPECT_EQ(FileBytes(folder / "deux.TOX").substr(0, 4), "C2\r\n");
+}
+
+TEST(DataFilesTest, OverwriteAnsweredNoLeavesTheFile) {
+  ScratchFolder folder;
+  WriteBytes(folder / "good.tox", ToxBytes(2));
+  WriteBytes(folder / "old.tox", "ancien");
+  for (const std::string answer : {"n\r", "\x1b"}) {
+    Harness h;
+    h.keys.Type(ReadBinaryKeys("good.tox") + "sb\rold.tox\r" + answer);
+    EXPECT_FALSE(h.RunProgram());
+    EXPECT_EQ(FileBytes(folder / "old.tox"), "ancien");
+  }
+  Harness h;
+  h.keys.Type(ReadBinaryKeys("good.tox") + "sb\rold.tox\r");
+  EXPECT_FALSE(h.RunProgram());
+  EXPECT_EQ(h.Text(8, 10, 42), "Ce fichier existe. Voulez-vous l'écraser ?");
+}
+
+TEST(DataFilesTest, ASaveKeepsThePermissionBitsOfTheFileItReplaces) {
+  ResetProgramState();
+  ScratchFolder folder;
+  WriteBytes(folder / "old.tox", "ancien");
+  chmod((folder / "old.tox").c_str(), 0640);
+  fs::create_symlink("old.tox", folder / "lien.tox");
+  auto table = std::make_unique<CurveTable>();
+  for (const std::string name : {"old.tox", "lien.tox", "OLD.TOX"}) {
+    table->count = 1;
+    table->curves[0] = MakeCurve(name, 1);
+    ASSERT_TRUE(SaveToxFile(folder / name, *table)) << name;
+    EXPECT_EQ(FileBytes(folder / "old.tox"), Record(table->curves[0])) << name;
+    EXPECT_EQ(fs::status(folder / "old.tox").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"lien.tox", "old.tox"})) << name;
+  }
+}
+
+TEST(DataFilesTest, ASaveToAFullDeviceSaysSo) {
+  ScratchFolder folder;
+  WriteBytes(folder / "good.tox", ToxBytes(2));
+  fs::create_symlink("/dev/full", folder / "plein.tox");
+  for (const std::string kind : {"b", "a"}) {
+    Harness h;
+    const std::string curveList = kind == "a" ? "\r" : "";  // of the two curves, the first
+    h.keys.Type(ReadBinaryKeys("good.tox") + "s" + kind + "\r" + curveList + "plein.tox\ro\r");
+    EXPECT_FALSE(h.RunProgram());
+    EXPECT_EQ(Row25("Erreur d'écriture (disque plein ?) !"), "Erreur d'écriture (disque plein ?) !") << kind;
+  }
+  struct stat st;
+  ASSERT_EQ(stat("/dev/full", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));  // written in place, never replaced
+}
+
+// A save that fails leaves the old file whole and no temporary file behind:
+// a full disk stands for a file-size limit, which makes writes fail the
+// same way.
+TEST(DataFilesTest, ASaveOntoAFullDiskLeavesTheOldFileWhole) {
+  ScratchFolder folder;
+  WriteBytes(folder / "good.tox", ToxBytes(3));
+  const std::string old = ToxBytes(1, "ancien ");
+  for (const std::string kind : {"b", "a"}) {
+    WriteBytes(folder / "old.tox", old);
+    const std::string answer = InChild([&] {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{kind == "b" ? 1000u : 40u, kind == "b" ? 1000u : 40u};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      Harness h;
+      h.keys.Type(ReadBinaryKeys("good.tox") + "s" + kind + "\r" +
+                  (kind == "a" ? std::string("\r") : "") + "old.tox\ro\r");
+      h.RunProgram();
+      return Row25("Erreur d'écriture (disque plein ?) !");
+    });
+    EXPECT_EQ(answer, "Erreur d'écriture (disque plein ?) !") << kind;
+    EXPECT_EQ(FileBytes(folder / "old.tox"), old) << kind;
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"good.tox", "old.tox"})) << kind;
+  }
+}
+
+TEST(DataFilesTest, ASaveIntoAnUnwritableDirectoryLeavesTheOldFileWhole) {
+  ScratchFolder folder;
+  WriteBytes(folder / "good.tox", ToxBytes(3));
+  WriteBytes(folder / "old.tox", "ancien");
+  chmod((folder / "old.tox").c_str(), 0666);  // the file itself could be written
+  chmod(folder.path.c_str(), 0555);
+  const std::string answer = InChild(
+      [&] {
+        Harness h;
+        h.keys.Type(ReadBinaryKeys("good.tox") + "sb\rold.tox\ro\r");
+        h.RunProgram();
+        return Row25("Accès au fichier refusé !");
+      },
+      true);
+  if (answer == "no user") GTEST_SKIP() << "cannot give up root here";
+  EXPECT_EQ(answer, "Accès au fichier refusé !");
+  EXPECT_EQ(FileBytes(folder / "old.tox"), "ancien");
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"good.tox", "old.tox"}));
+}
+
+TEST(DataFilesTest, AFailedCreateAsksForTheNameAgain) {
+  ScratchFolder folder;
+  WriteBytes(folder / "good.tox", ToxBytes(2));
+  Harness h;
+  h.keys.Type(ReadBinaryKeys("good.tox") + "sb\r/cl50_no_such_dir/x.tox\r bon.tox\r");
+  EXPECT_FALSE(h.RunProgram());
+  EXPECT_EQ(FileBytes(folder / "bon.tox"), ToxBytes(2));
+  EXPECT_EQ(DefaultFileName, folder / "bon.tox");
+}
+
+}  // namespace
