@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench sanitize install uninstall fuzz clean
+.PHONY: all deps configure build run test bench sanitize soak install uninstall fuzz clean
 
 all: build
 
@@ -28,6 +28,12 @@ bench: build
 # The tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DCL50_SANITIZE=ON -DCL50_BENCHMARKS=OFF"
+
+# A million seeded random keys through the whole program, under the sanitizers;
+# CL50_SOAK_SEED=<seed> replays one walk.
+soak:
+	$(MAKE) build BUILD=build-sanitize CMAKE_FLAGS="-DCL50_SANITIZE=ON -DCL50_BENCHMARKS=OFF"
+	CL50_SOAK_KEYS=1000000 ./build-sanitize/cl50_tests --gtest_filter='Soak.*'
 
 PREFIX ?= /usr/local
 

@@ -1,4 +1,6 @@
 #pragma once
-// The "DOS" command: the command interpreter with the terminal handed over.
+// The "DOS" command: the command interpreter (COMSPEC, else SHELL, else
+// /bin/sh) with the terminal handed over, until the user types exit. The
+// curves and settings in memory are untouched.
 
 void DosShell();

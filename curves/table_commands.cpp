@@ -1,4 +1,214 @@
 #include "curves/table_commands.h"
 
-// Not built yet: the command returns to the menu.
-void RunModificationMenu() {}
+#include <utility>
+
+#include "app/data_location.h"
+#include "curves/curve.h"
+#include "curves/curve_entry.h"
+#include "curves/data_files.h"
+#include "curves/tox_record.h"
+#include "platform/cp850.h"
+#include "platform/files.h"
+#include "tui/form.h"
+#include "tui/io_checks.h"
+#include "tui/menu_bar.h"
+#include "tui/number_format.h"
+#include "tui/screen.h"
+#include "tui/selection_list.h"
+
+uint8_t ModifyChoice = 1;
+uint8_t DeleteChoice = 1;
+uint8_t CopyChoice = 1;
+std::string TransferFileName;
+
+namespace {
+
+// Runs the curve list on a remembered choice; false when the user left it
+// with Esc (the choice is then unchanged).
+bool ChooseRemembered(uint8_t& remembered) {
+  int choice = remembered;
+  bool cancelled;
+  ChooseCurve(Curves, choice, cancelled);
+  if (cancelled) return false;
+  remembered = static_cast<uint8_t>(choice);
+  return true;
+}
+
+// Titles compare byte by byte as unsigned CP850 codes, a title that is the
+// beginning of another coming first: std::string's comparison does exactly
+// that.
+bool TitleBefore(const Curve& a, const Curve& b) { return a.title < b.title; }
+
+// --- transfer ------------------------------------------------------------
+
+// Closes after a failure that has already been reported; whatever the close
+// itself says is dropped so that it does not surface in a later check.
+void CloseAfterFailure(RecordFile& file) {
+  CloseRecordFile(file);
+  TakeIoResult();
+}
+
+// Opens the transfer file for reading and writing, creating it only when no
+// such file exists: a file that exists but cannot be opened (no write
+// access, say) is reported, never emptied by a create.
+bool OpenTransferFile(RecordFile& file, const std::string& name) {
+  if (FileExists(name))
+    OpenRecordFile(file, name, ToxRecordSize);
+  else
+    CreateRecordFile(file, name, ToxRecordSize);
+  CheckIo();
+  return !IoErrorFlag;
+}
+
+// The number of records already in the file, or -1 when the file is refused
+// (message shown). A size that is not a whole number of 660-byte records
+// (older 546-byte records, or another kind of file) would mix the records
+// written with what the file holds.
+int64_t RecordsBeforeTransfer(RecordFile& file) {
+  const int64_t bytes = RecordFileBytes(file);
+  CheckIo();
+  if (IoErrorFlag) return -1;
+  if (bytes % static_cast<int64_t>(ToxRecordSize) != 0) {
+    ShowMessage("Fichier d'un autre format, transfert impossible"_cp);
+    return -1;
+  }
+  return bytes / static_cast<int64_t>(ToxRecordSize);
+}
+
+// Appends the marked curves to the file; false after a reported failure.
+bool AppendMarkedCurves(RecordFile& file, int64_t records, const bool* marks) {
+  SeekRecord(file, records);
+  CheckIo();
+  if (IoErrorFlag) return false;
+  for (int i = 1; i <= Curves.count; ++i) {
+    if (!marks[i - 1]) continue;
+    const ToxRecordImage image = EncodeToxRecord(CurveAt(i));
+    WriteRecord(file, image.data());
+    CheckIo();
+    if (IoErrorFlag) return false;
+  }
+  return true;
+}
+
+void WriteTransfer(const std::string& name, int marked, const bool* marks) {
+  RecordFile file;
+  if (!OpenTransferFile(file, name)) return;
+  const int64_t records = RecordsBeforeTransfer(file);
+  if (records < 0) {
+    CloseAfterFailure(file);
+    return;
+  }
+  if (marked + records > MaxCurves) {
+    ShowMessage("Trop de courbes pour ce fichier");
+    CloseAfterFailure(file);
+    return;
+  }
+  if (!AppendMarkedCurves(file, records, marks)) {
+    CloseAfterFailure(file);
+    return;
+  }
+  CloseRecordFile(file);
+  CheckIo();
+}
+
+}  // namespace
+
+void ResetTableCommands() {
+  ModifyChoice = 1;
+  DeleteChoice = 1;
+  CopyChoice = 1;
+  TransferFileName.clear();
+}
+
+void RunModificationMenu() {
+  while (true) {
+    ClearWorkArea();
+    bool escaped;
+    RunMenuBar(ModificationMenu, escaped);
+    if (escaped) return;
+    switch (ModificationMenu.rememberedChoice) {
+      case 1: AddCurvesCommand(); break;
+      case 2: ModifyCurveCommand(); break;
+      case 3: DeleteCurveCommand(); break;
+      case 4: CopyCurveCommand(); break;
+      case 5: SortCurvesCommand(); break;
+      case 6: TransferCurvesCommand(); break;
+      default: break;
+    }
+  }
+}
+
+void ModifyCurveCommand() {
+  if (Curves.count == 1)
+    ModifyChoice = 1;
+  else if (!ChooseRemembered(ModifyChoice))
+    return;
+  CurveFormNumberFormat entryFormat;
+  DrawEntryScreen();
+  LoadCurveIntoForm(ModifyChoice);
+  // Whatever key ends the form, it is stored; the page keys do not move to
+  // another curve here.
+  EditCurveInForm(ModifyChoice);
+}
+
+void DeleteCurveCommand() {
+  if (Curves.count == 1) {
+    ShowMessage("Suppression impossible (une seule courbe)");
+    return;
+  }
+  if (!ChooseRemembered(DeleteChoice)) return;
+  // The slot that was last keeps its curve: a later "Ajoute" shows it.
+  for (int c = DeleteChoice; c < Curves.count; ++c) CurveAt(c) = CurveAt(c + 1);
+  --Curves.count;
+}
+
+void CopyCurveCommand() {
+  if (Curves.count >= MaxCurves) {
+    ShowMessage("Nombre maximal de courbes atteint");
+    return;
+  }
+  if (!ChooseRemembered(CopyChoice)) return;
+  ++Curves.count;
+  for (int c = Curves.count; c > CopyChoice; --c) CurveAt(c) = CurveAt(c - 1);
+}
+
+void SortCurvesCommand() {
+  // A selection sort, like the sort of points: equal titles come out in the
+  // order its exchanges give.
+  for (int i = 1; i < Curves.count; ++i) {
+    int m = i;
+    for (int j = i + 1; j <= Curves.count; ++j)
+      if (TitleBefore(CurveAt(j), CurveAt(m))) m = j;
+    if (m != i) std::swap(CurveAt(i), CurveAt(m));
+  }
+  ShowNotice("Tri achevé. Pressez une touche"_cp);
+}
+
+std::string CompleteTransferName(const std::string& typed) {
+  std::string name = typed;
+  if (SplitPath(name).directory.empty()) name = DataDirectory + "/" + name;
+  if (SplitPath(name).extension.empty()) name += ".TOX";
+  return name;
+}
+
+void TransferCurvesCommand() {
+  bool marks[MaxCurves] = {};
+  bool cancelled;
+  ChooseCurves(Curves, marks, cancelled);
+  if (cancelled) return;
+  int marked = 0;
+  for (int i = 0; i < Curves.count; ++i) marked += marks[i] ? 1 : 0;
+  if (marked == 0) return;
+
+  ClearWorkArea();
+  DrawFrame("", 5, 7, 10, 71, SingleLine, true);
+  // File names keep the case they are typed in: Linux names are
+  // case-sensitive.
+  bool escaped;
+  AskText(6, 15, "Nom du fichier", false, 35, TransferFileName, escaped);
+  if (escaped) return;
+  // A blank name names no file; nothing to write.
+  if (Trim(TransferFileName).empty()) return;
+  TransferFileName = CompleteTransferName(TransferFileName);
+  WriteTransfer(TransferFileName, marked, marks);
+}

@@ -146,6 +146,16 @@ TEST(FormEditor, PassingThroughARealFieldKeepsItsFullValue) {
   }
 }
 
+TEST(FormEditor, ALongPathInATextFieldIsKeptWhole) {
+  Harness h;
+  std::string path = "/home/toxicologie/" + std::string(100, 'd') + "/ESSAI.TOX";
+  std::string text = path;
+  h.keys.Type("\r");
+  bool escaped;
+  ASSERT_TRUE(h.Run([&] { AskText(6, 10, "Nom du fichier", false, 45, text, escaped); }));
+  EXPECT_EQ(text, path);
+}
+
 TEST(FormEditor, EmptyFieldBoundedOneToFiftyIsRefusedAndEscKeepsTheOldValue) {
   Harness h;
   FormField field;

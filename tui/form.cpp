@@ -164,9 +164,21 @@ void DrawField(const FormField& field, bool highlighted) {
   WriteText("]");
 }
 
+namespace {
+
+// Blanks off both ends, without the 80-character cut of Trim: a text field
+// may hold a path of up to 255 characters, and a cut path names another file.
+std::string WithoutBlanks(const std::string& s) {
+  size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
 bool ValidateField(std::string& editText, FormField& field) {
   TrailingZerosOff off;
-  std::string buffer = Trim(editText);
+  std::string buffer = WithoutBlanks(editText);
   bool accepted = false;
   switch (field.kind) {
     case FieldKind::Text:

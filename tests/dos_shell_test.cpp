@@ -1,0 +1,169 @@
+// "DOS": the command interpreter with the terminal handed over and taken back.
+#include "app/dos_shell.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "curves/curve.h"
+#include "tests/harness.h"
+#include "tui/number_format.h"
+#include "tui/screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DosShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* comspec = std::getenv("COMSPEC")) kept_ = comspec;
+    std::string pattern = (fs::path(testing::TempDir()) / "cl50_dos_XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+  }
+  void TearDown() override {
+    if (kept_)
+      setenv("COMSPEC", kept_->c_str(), 1);
+    else
+      unsetenv("COMSPEC");
+    fs::remove_all(folder_);
+  }
+
+  // An interpreter that leaves a mark in the folder, so that a test knows it ran.
+  std::string MarkingInterpreter() const {
+    const std::string script = folder_ + "/interpreter.sh";
+    std::ofstream(script) << "#!/bin/sh\necho ran > '" << folder_ << "/ran'\n";
+    fs::permissions(script, fs::perms::owner_all);
+    return script;
+  }
+  bool InterpreterRan() const { return fs::exists(folder_ + "/ran"); }
+
+  std::optional<std::string> kept_;
+  std::string folder_;
+};
+
+TEST_F(DosShellTest, TheHintStandsAloneOnAGreyScreen) {
+  setenv("COMSPEC", "/bin/true", 1);
+  Harness h;
+  WriteAt("ancien", 12, 30, 0x1F);
+  ASSERT_TRUE(h.Run([] { DosShell(); }));
+  EXPECT_EQ(h.Row(1), "Tapez EXIT pour retourner au programme" + std::string(42, ' '));
+  EXPECT_EQ(h.Attr(1, 1), 0x07);
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(h.Row(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(h.Attr(25, 80), 0x07);
+  EXPECT_EQ(h.keys.suspends, 1);
+  EXPECT_EQ(ScreenCursorLook(), CursorLook::Hidden);
+}
+
+TEST_F(DosShellTest, TheMenuComesBackWithEveryCurveAndSetting) {
+  setenv("COMSPEC", MarkingInterpreter().c_str(), 1);
+  Harness h;
+  h.keys.Type("d");
+  EXPECT_FALSE(h.Run([] {
+    StartProgram();
+    Curves.count = 2;
+    CurveAt(1).title = "un";
+    CurveAt(2).title = "deux";
+    CurveAt(2).sigma = 0.25;
+    NumberFormat.digitsAfter = 2;
+    RunMainLoop();
+  }));
+  EXPECT_TRUE(InterpreterRan());
+  EXPECT_EQ(h.keys.suspends, 1);
+  EXPECT_EQ(h.Text(1, 29, 24), " DETERMINATION DES CL50 ");
+  EXPECT_EQ(h.Text(25, 1, 32), "Accède au système d'exploitation");
+  EXPECT_EQ(ScreenCursorLook(), CursorLook::Hidden);
+  EXPECT_EQ(Curves.count, 2);
+  EXPECT_EQ(CurveAt(2).title, "deux");
+  EXPECT_EQ(CurveAt(2).sigma, 0.25);
+  EXPECT_EQ(NumberFormat.digitsAfter, 2);
+}
+
+TEST_F(DosShellTest, AMissingInterpreterReturnsSilently) {
+  setenv("COMSPEC", (folder_ + "/absent").c_str(), 1);
+  Harness h;
+  h.keys.Type("d");
+  EXPECT_FALSE(h.RunProgram());
+  EXPECT_EQ(h.keys.bells, 0);
+  EXPECT_EQ(h.keys.suspends, 1);
+  EXPECT_EQ(h.Text(1, 29, 24), " DETERMINATION DES CL50 ");
+  EXPECT_EQ(ScreenCursorLook(), CursorLook::Hidden);
+}
+
+// No process can be started once the user's process limit is reached, which
+// the system reports like a lack of memory. Root is exempt from the limit,
+// so the child gives its rights up first.
+TEST_F(DosShellTest, NoRoomForTheInterpreterShowsTheMemoryMessage) {
+  setenv("COMSPEC", MarkingInterpreter().c_str(), 1);
+  fs::permissions(folder_, fs::perms::all);  // open to the user the child becomes
+  fs::permissions(folder_ + "/interpreter.sh", fs::perms::all);
+  auto run = [this] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) std::_Exit(3);
+    Harness h;
+    h.Run([] { DosShell(); });
+    const bool told = h.Text(25, 1, 43) == "Mémoire insuffisante pour cette opération !" &&
+                      h.keys.bells == 1 && h.Row(1) == std::string(80, ' ');
+    std::_Exit(told && !InterpreterRan() ? 0 : 1);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+}
+
+// --- the real program in a real terminal -------------------------------------------
+
+struct Tmux {
+  std::string socket = "cl50-dos-" + std::to_string(getpid());
+
+  static bool Available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+  int Run(const std::string& args) const {
+    return std::system(("tmux -L " + socket + " " + args + " >/dev/null 2>&1").c_str());
+  }
+  std::string Output(const std::string& args) const {
+    FILE* pipe = popen(("tmux -L " + socket + " " + args).c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    if (pipe) pclose(pipe);
+    return out;
+  }
+  std::string Capture() const { return Output("capture-pane -p -t dos"); }
+  bool WaitFor(const std::string& text, int ms = 5000) const {
+    for (int waited = 0; waited < ms; waited += 50) {
+      if (Capture().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  ~Tmux() { Run("kill-server"); }
+};
+
+TEST(DosShellTerminal, AWorkingShellAndBackToTheMenu) {
+  if (!Tmux::Available()) GTEST_SKIP() << "tmux not installed";
+  Tmux t;
+  t.Run(std::string("new-session -d -s dos -x 100 -y 30 'TERM=tmux-256color COMSPEC=/bin/sh ") +
+        CL50_BINARY + "; sleep 30'");
+  ASSERT_TRUE(t.WaitFor(" DETERMINATION DES CL50 ")) << t.Capture();
+  t.Run("send-keys -t dos d");
+  ASSERT_TRUE(t.WaitFor("Tapez EXIT pour retourner au programme")) << t.Capture();
+  EXPECT_EQ(t.Capture().find("DETERMINATION"), std::string::npos);
+  t.Run("send-keys -t dos 'echo ok-$((40+2))' Enter");
+  EXPECT_TRUE(t.WaitFor("ok-42")) << t.Capture();
+  t.Run("send-keys -t dos exit Enter");
+  ASSERT_TRUE(t.WaitFor("Accède au système d'exploitation")) << t.Capture();
+  EXPECT_TRUE(t.WaitFor(" DETERMINATION DES CL50 "));
+  EXPECT_EQ(t.Output("display -p -t dos '#{cursor_flag}'"), "0\n");  // hidden again
+  t.Run("send-keys -t dos q o Enter");
+}
+
+}  // namespace
