@@ -139,6 +139,10 @@ struct ScrollCase {
   int first;  // line shown on row 2 afterwards
 };
 
+void PrintTo(const ScrollCase& c, std::ostream* out) {
+  *out << c.lines << " lines, " << c.keys.size() << " keys -> line " << c.first;
+}
+
 class ReportScrolling : public testing::TestWithParam<ScrollCase> {};
 
 TEST_P(ReportScrolling, FirstVisibleLine) {
@@ -371,6 +375,9 @@ struct PrinterFailureCase {
   std::string target;  // relative to the scratch directory unless a command
   std::string message;
 };
+
+// Test names show the target, not the bytes of the case.
+void PrintTo(const PrinterFailureCase& c, std::ostream* out) { *out << c.target; }
 
 class ReportPrintFailure : public testing::TestWithParam<PrinterFailureCase> {};
 
