@@ -54,7 +54,13 @@ FileChoice ListMatchingFiles(std::vector<std::string> found) {
 std::string ListTitle(const std::string& mask, int columns, int cellWidth) {
   int room = columns * cellWidth - 2;
   if (static_cast<int>(mask.size()) <= room) return mask;
-  return mask.substr(mask.size() - room);  // keep the end: the pattern itself
+  // Too long for the box: the pattern without its directory, then, if
+  // need be, "..." and the end of it.
+  PathParts parts = SplitPath(mask);
+  std::string pattern = parts.name + parts.extension;
+  if (static_cast<int>(pattern.size()) <= room) return pattern;
+  if (room <= 3) return pattern.substr(pattern.size() - std::max(room, 0));
+  return "..." + pattern.substr(pattern.size() - (room - 3));
 }
 
 }  // namespace
