@@ -26,13 +26,6 @@ int KilledField(int i) { return 3 * i + 1; }
 int RowOfPoint(int i) { return (i - 1) % RowsPerBlock + 6; }
 int ColumnOfPoint(int i) { return 26 * ((i - 1) / RowsPerBlock) + 3; }
 
-// Concentrations are shown without the zeros that end their fraction.
-struct TrailingZerosOff {
-  bool saved = NumberFormat.writeTrailingZeros;
-  TrailingZerosOff() { NumberFormat.writeTrailingZeros = false; }
-  ~TrailingZerosOff() { NumberFormat.writeTrailingZeros = saved; }
-};
-
 // Point slots past 50 must never be touched, whatever a file said.
 int UsedPoints(const Curve& curve) {
   return std::clamp<int>(curve.pointCount, 0, MaxPoints);

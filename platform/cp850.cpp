@@ -78,21 +78,35 @@ bool UnicodeToCp850(char32_t codePoint, uint8_t& byte) {
   return true;
 }
 
+bool DecodeUtf8(std::string_view text, std::size_t& i, char32_t& codePoint) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const int extra = lead < 0x80    ? 0
+                    : lead >= 0xF8 ? -1
+                    : lead >= 0xF0 ? 3
+                    : lead >= 0xE0 ? 2
+                    : lead >= 0xC0 ? 1
+                                   : -1;
+  if (extra < 0 || text.size() - i <= static_cast<std::size_t>(extra)) return false;
+  char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    const auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  i += extra + 1;
+  codePoint = cp;
+  return true;
+}
+
 std::string Utf8ToCp850(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  size_t i = 0;
-  while (i < utf8.size()) {
-    auto lead = static_cast<uint8_t>(utf8[i]);
-    int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0) {  // stray continuation byte
-      ++i;
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp;
+    if (!DecodeUtf8(utf8, i, cp)) {
+      ++i;  // a stray or cut byte is dropped
       continue;
     }
-    if (i + extra >= utf8.size()) break;  // sequence cut at the end
-    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
-    i += extra + 1;
     uint8_t b;
     if (UnicodeToCp850(cp, b)) out += static_cast<char>(b);
   }

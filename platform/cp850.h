@@ -13,6 +13,10 @@ char32_t Cp850ToUnicode(uint8_t byte);
 // CP850 byte for a code point; false when the code page has none.
 bool UnicodeToCp850(char32_t codePoint, uint8_t& byte);
 
+// Decodes the UTF-8 sequence at text[i] and moves i past it; false on a
+// malformed or cut sequence (i is then unchanged).
+bool DecodeUtf8(std::string_view text, std::size_t& i, char32_t& codePoint);
+
 // One code point as UTF-8.
 std::string CodePointToUtf8(char32_t codePoint);
 

@@ -39,19 +39,6 @@ auto RetryOnInterrupt(Call call) {
 
 // --- names: CP850 inside, UTF-8 on the host -------------------------------
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -67,25 +54,10 @@ std::string HostName(std::string_view cp850) {
     if (byte < 0x80) {
       host += c;
     } else {
-      AppendUtf8(host, Cp850ToUnicode(byte));
+      host += CodePointToUtf8(Cp850ToUnicode(byte));
     }
   }
   return host;
-}
-
-// Decodes one UTF-8 sequence; false on a malformed one.
-bool DecodeUtf8(std::string_view text, std::size_t& i, char32_t& cp) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  const int extra = lead >= 0xF8 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0 || text.size() - i <= static_cast<std::size_t>(extra)) return false;
-  cp = lead & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  i += extra + 1;
-  return true;
 }
 
 // The CP850 form of a host name; false when the name has a character that

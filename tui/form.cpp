@@ -22,13 +22,6 @@ std::string Cut(const std::string& s, size_t n) { return s.substr(0, n); }
 
 std::string Upper(char c) { return std::string(1, c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
 
-// Switches writeTrailingZeros off for one scope.
-struct TrailingZerosOff {
-  bool saved = NumberFormat.writeTrailingZeros;
-  TrailingZerosOff() { NumberFormat.writeTrailingZeros = false; }
-  ~TrailingZerosOff() { NumberFormat.writeTrailingZeros = saved; }
-};
-
 bool ParseInteger(const std::string& text, int16_t& value) {
   if (text.empty()) {
     value = 0;

@@ -16,6 +16,15 @@ extern NumberFormatSettings NumberFormat;
 
 void ResetNumberFormat();
 
+// Turns writeTrailingZeros off for one scope (fields show 0.5, not 0.5000).
+struct TrailingZerosOff {
+  bool saved = NumberFormat.writeTrailingZeros;
+  TrailingZerosOff() { NumberFormat.writeTrailingZeros = false; }
+  ~TrailingZerosOff() { NumberFormat.writeTrailingZeros = saved; }
+  TrailingZerosOff(const TrailingZerosOff&) = delete;
+  TrailingZerosOff& operator=(const TrailingZerosOff&) = delete;
+};
+
 std::string FormatReal(double x);
 std::string FormatInteger(int16_t n);
 
