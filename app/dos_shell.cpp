@@ -1,10 +1,6 @@
 #include "app/dos_shell.h"
 
-#include <cstdio>
-#include <string>
-
 #include "platform/console.h"
-#include "platform/console_ncurses.h"
 #include "platform/cp850.h"
 #include "platform/shell.h"
 #include "tui/screen.h"
@@ -12,15 +8,6 @@
 namespace {
 
 const char* const ReturnHint = "Tapez EXIT pour retourner au programme";
-
-// The terminal leaves its full-screen mode when it is handed over, and with
-// it the grid that shows the hint: the hint is written again on the
-// terminal's own screen, where the interpreter's prompt follows it.
-void ShowHintOnTheTerminal() {
-  if (dynamic_cast<NcursesConsole*>(AttachedConsole()) == nullptr) return;
-  std::fputs(("\r\n" + Cp850ToUtf8(ReturnHint) + "\r\n").c_str(), stdout);
-  std::fflush(stdout);
-}
 
 }  // namespace
 
@@ -34,7 +21,9 @@ void DosShell() {
   // The interpreter gets the terminal in its normal modes; the program takes
   // it back afterwards and redraws it whole.
   ConsoleSuspend();
-  ShowHintOnTheTerminal();
+  // Handed over, the terminal leaves its full screen and the grid with it:
+  // the hint is written again where the interpreter's prompt follows it.
+  ConsoleWriteLineWhileSuspended(ReturnHint);
   const ShellOutcome outcome = RunCommandInterpreter();
   ConsoleResume();
   if (outcome == ShellOutcome::OutOfMemory) {

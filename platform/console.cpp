@@ -157,6 +157,10 @@ void ConsoleResume() {
   Console.dirty = true;
 }
 
+void ConsoleWriteLineWhileSuspended(std::string_view cp850) {
+  if (Backend) Backend->WriteLineWhileSuspended(cp850);
+}
+
 const ScreenGrid& ConsoleScreen() { return Console.grid; }
 
 uint8_t ScreenCharAt(int row, int column) { return Console.grid.cells[row - 1][column - 1].ch; }

@@ -45,6 +45,8 @@ class ConsoleBackend {
   // the next Present after Resume redraws every cell.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // While suspended: a line on the terminal's own screen (CP850 text).
+  virtual void WriteLineWhileSuspended(std::string_view) {}
 };
 
 // --- the console every other folder uses ---------------------------------
@@ -99,6 +101,9 @@ void ConsoleFlush();
 // Hands the terminal over and back (DOS shell, graphics).
 void ConsoleSuspend();
 void ConsoleResume();
+// A line on the terminal's own screen while it is handed over (the grid is
+// not shown then), such as the hint before the command interpreter.
+void ConsoleWriteLineWhileSuspended(std::string_view cp850);
 
 // --- reading the grid back (tests, graphics text display) -----------------
 const ScreenGrid& ConsoleScreen();

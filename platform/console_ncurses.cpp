@@ -345,3 +345,8 @@ void NcursesConsole::Resume() {
   }
   m.Redraw(true);
 }
+
+void NcursesConsole::WriteLineWhileSuspended(std::string_view cp850) {
+  if (!impl_->suspended) return;
+  impl_->SendRaw(("\r\n" + Cp850ToUtf8(cp850) + "\r\n").c_str());
+}
