@@ -141,8 +141,13 @@ void LoadCurveIntoForm(int n, CurveTable& table, FormField* form) {
   const Curve& curve = table.curves[n - 1];
   form[0].text = curve.title;
   form[1].text = curve.abscissaTitle;
-  NoteRowsInUse(UsedPoints(curve));
-  for (int i = 1; i <= FormRowsInUse; ++i) LoadPointRow(i, curve.points[i - 1], form);
+  const int used = UsedPoints(curve);
+  NoteRowsInUse(used);
+  // The slots past the count are empty in a curve typed or read from text,
+  // but a binary file may hold anything there: those rows show empty, or
+  // storing the form would bring such points into the curve.
+  for (int i = 1; i <= FormRowsInUse; ++i)
+    LoadPointRow(i, i <= used ? curve.points[i - 1] : DosePoint{}, form);
 }
 
 FormKey EditCurveInForm(int n, CurveTable& table, FormField* form) {

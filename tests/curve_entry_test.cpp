@@ -507,11 +507,14 @@ TEST(InputSource, EscChangesNothing) {
   }
 }
 
-TEST(InputSource, FileAnswersReturnToTheMenuForNow) {
+TEST(InputSource, FileAnswersOpenTheNamePromptOnTheirPattern) {
   Harness h;
   h.keys.Type("lf\ra\r");
   EXPECT_FALSE(h.RunProgram());
   EXPECT_EQ(h.Text(1, 29, 24), " DETERMINATION DES CL50 ");
+  // The pattern is shown whole, up to the edge of the screen.
+  const std::string prompt = ("Nom du fichier [" + DataDirectory + "/*.DAT").substr(0, 71);
+  EXPECT_EQ(h.Text(6, 10, static_cast<int>(prompt.size())), prompt);
   EXPECT_EQ(Curves.count, 0);
 }
 

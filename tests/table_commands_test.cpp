@@ -278,6 +278,32 @@ TEST(ModifyCurve, ACurveWithoutPointsComesPrefilledFromTheOneBefore) {
   EXPECT_EQ(h.Text(8, 22, 3), "   ");  // no animal killed
 }
 
+// A binary file may hold points past the count in use; once a longer curve
+// has been in the form, those rows are shown, and must not come back to life.
+TEST(ModifyCurve, PointsPastTheCountOfAFileRecordStayOutOfTheCurve) {
+  Harness h;
+  FillTable({"longue", "lue"});
+  CurveAt(1).pointCount = 5;
+  for (int i = 3; i < 5; ++i) CurveAt(1).points[i] = {10.0 * (i + 1), 10, 9};
+  CurveAt(2).points[3] = {99.0, 10, 5};  // past its 3 points, as a file may hold it
+  h.keys.Type("m\r\x1b");
+  h.keys.Type("m");
+  h.keys.Press(ScanRight);
+  h.keys.Type("\r");
+  EXPECT_FALSE(RunMenu(h));
+  EXPECT_EQ(h.Text(1, 34, 13), " COURBE N° 2 ");
+  EXPECT_EQ(h.Text(9, 7, 8), std::string(8, ' '));
+  EXPECT_EQ(h.Text(9, 17, 3), "   ");
+
+  // The same again (the list now opens on curve 2), leaving the form with
+  // Esc: the curve keeps its 3 points.
+  h.keys.Type("m\r\x1b\x1b");
+  ASSERT_TRUE(RunMenu(h));
+  EXPECT_EQ(CurveAt(1).pointCount, 5);
+  EXPECT_EQ(CurveAt(2).pointCount, 3);
+  EXPECT_EQ(CurveAt(2).points[3].concentration, 0.0);
+}
+
 // --- Esc leaves everything as it was ------------------------------------------------
 
 TEST(TableCommands, EscInTheCurveListsChangesNothing) {
