@@ -1,4 +1,5 @@
 // cl50: estimates median lethal concentrations from dose-mortality data.
+#include <csignal>
 #include <cstdio>
 
 #include "app/main_loop.h"
@@ -8,6 +9,9 @@
 
 int main() {
   PrinterRememberStartDirectory();
+  // A printer command or a pipe that stops reading is a failed write, never
+  // the end of the program.
+  std::signal(SIGPIPE, SIG_IGN);
   InstallConsoleSignalHandlers();
   NcursesConsole terminal;
   if (!terminal.Start()) {

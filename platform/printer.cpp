@@ -63,26 +63,35 @@ bool OpenCommand(const std::string& command) {
     NoteFailure(PrinterCommandFailed);
     return false;
   }
-  // A command that stops reading makes writes fail with EPIPE instead of
-  // ending the program.
-  std::signal(SIGPIPE, SIG_IGN);
   Printer.fd = std::move(writeEnd);
   Printer.command = child;
   return true;
 }
 
+// Opened without waiting, so that a named pipe nobody reads fails at once
+// (ENXIO) instead of holding the program forever; the writes then wait as
+// they would for a slow printer.
 bool OpenFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     NoteFailure(IoCodeForHostErrno(errno, path));
     return false;
   }
-  Printer.fd = FileDescriptor(fd);
+  FileDescriptor opened(fd);
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    NoteFailure(IoCodeForHostErrno(errno, path));
+    return false;
+  }
+  Printer.fd = std::move(opened);
   return true;
 }
 
 bool OpenChannel() {
   if (Printer.fd.IsOpen()) return true;
+  // A command or a named pipe that stops reading makes writes fail with EPIPE
+  // instead of ending the program (children start with the default action).
+  std::signal(SIGPIPE, SIG_IGN);
   const std::string target = PrinterTarget();
   return IsCommandTarget(target) ? OpenCommand(target.substr(1)) : OpenFile(target);
 }

@@ -1,9 +1,12 @@
 // The printer channel: bytes unchanged to a file, a command or LPT1.PRN.
 #include "platform/printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +123,23 @@ TEST_F(PrinterTest, AnUnwritableTargetFailsWithItsFileCode) {
   EXPECT_TRUE(PrinterWrite("ok"));
   EXPECT_TRUE(PrinterClose());
   EXPECT_EQ(ReadBytes(Path("printer.out")), "ok");
+}
+
+TEST_F(PrinterTest, ANamedPipeNeitherHoldsNorEndsTheProgram) {
+  std::signal(SIGPIPE, SIG_DFL);  // as at start-up, before any print job
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Target(fifo);
+  alarm(10);  // an open that waits for a reader would hold the tests forever
+  EXPECT_FALSE(PrinterWrite("line\r\n"));  // nobody reads it
+  EXPECT_NE(PrinterTakeError(), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(PrinterWrite("line\r\n"));
+  close(reader);  // the reader goes away before the bytes are sent
+  EXPECT_FALSE(PrinterClose());
+  EXPECT_NE(PrinterTakeError(), 0);
+  alarm(0);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "tui/report.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -338,6 +340,29 @@ TEST(ReportPrint, StatusLineOnRow25) {
   EXPECT_EQ(h.Attr(25, 80), 0x1F);
 }
 
+// Keeps row 25 as the terminal was shown it each time.
+struct RowRecordingConsole : MemoryConsole {
+  std::vector<std::string> shownRows25;
+  void Present(const ScreenGrid& grid, int row, int column, CursorLook look) override {
+    MemoryConsole::Present(grid, row, column, look);
+    shownRows25.push_back(ScreenRowText(25));
+  }
+};
+
+TEST(ReportPrint, TheStatusLineIsShownBeforeTheLinesAreSent) {
+  Harness h;
+  RowRecordingConsole console;
+  ConsoleAttach(&console);
+  ScratchDirectory dir;
+  PrinterTargetScope printer(dir / "prn");
+  FillReport(3);
+  console.Type("i\x1b");
+  ASSERT_TRUE(h.Run([] { ReportShow(""); }));
+  const std::string status = " Impression en cours...  Pressez <Esc> pour arrêter ";
+  EXPECT_TRUE(std::any_of(console.shownRows25.begin(), console.shownRows25.end(),
+                          [&](const std::string& row) { return row.find(status) != std::string::npos; }));
+}
+
 TEST(ReportPrint, EscStopsThePrintAfterTheCurrentLine) {
   Harness h;
   ScratchDirectory dir;
@@ -369,6 +394,19 @@ TEST(ReportPrint, AnEmptyReportSendsNothing) {
   ASSERT_TRUE(h.Run([] { ReportShow(""); }));
   EXPECT_FALSE(fs::exists(dir / "prn"));
   EXPECT_EQ(h.keys.bells, 0);
+}
+
+TEST(ReportPrint, ANamedPipeNobodyReadsIsAFailureNotAWait) {
+  Harness h;
+  ScratchDirectory dir;
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  PrinterTargetScope printer(dir / "fifo");
+  FillReport(3);
+  h.keys.Type("i \x1b");  // print, the message's key, leave
+  alarm(10);  // an open that waited for a reader would hold the tests forever
+  ASSERT_TRUE(h.Run([] { ReportShow(""); }));
+  alarm(0);
+  EXPECT_EQ(h.keys.bells, 1);
 }
 
 struct PrinterFailureCase {

@@ -202,6 +202,8 @@ void ReportPrint() {
   MoveCursor(1, 25);
   ClearToEndOfLine();
   WriteCentred(" Impression en cours...  Pressez <Esc> pour arrêter "_cp, 25, PrintingColour);
+  // Shown now: a slow printer or command holds the program until it is done.
+  ConsoleFlush();
   PrinterTakeError();  // a failure of an earlier job is not this one's
   bool sent = true;
   for (int k = 1; k <= Report.count && sent; ++k) {
