@@ -66,6 +66,7 @@ struct NcursesConsole::Impl {
   SCREEN* screen = nullptr;
   bool running = false;
   bool suspended = false;
+  bool colours = false;
   bool richColours = false;
   bool pairReady[257] = {};
   bool haveShown = false;
@@ -82,6 +83,15 @@ struct NcursesConsole::Impl {
   short PairOf(uint8_t attr, attr_t& extra) {
     int fg = attr & 0x0F, bg = (attr >> 4) & 0x0F;
     extra = 0;
+    if (!colours) {
+      // No colours at all (vt100 and the like): the highlight of menus and
+      // lists, the field being edited and the red messages, whose
+      // backgrounds are lighter than the blue and black of the rest, show
+      // reversed, so that the user still sees where the highlight is.
+      if (bg >= 2) extra |= A_REVERSE;
+      if (fg & 8) extra |= A_BOLD;
+      return 0;
+    }
     short pair;
     short fgColour, bgColour;
     if (richColours) {
@@ -259,7 +269,8 @@ bool NcursesConsole::Start() {
   keypad(stdscr, FALSE);  // sequences go through our own table
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
-  if (has_colors()) {
+  impl_->colours = has_colors();
+  if (impl_->colours) {
     start_color();
     impl_->richColours = COLORS >= 16 && COLOR_PAIRS >= 257;
   }

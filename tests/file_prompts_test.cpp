@@ -1,9 +1,24 @@
 #include "tui/file_prompts.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/data_location.h"
 #include "tests/harness.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+struct ScratchFolder {
+  std::string path;
+  explicit ScratchFolder(std::initializer_list<const char*> files) {
+    std::string pattern = (fs::path(testing::TempDir()) / "cl50_prompt_XXXXXX").string();
+    path = mkdtemp(pattern.data());
+    for (const char* name : files) std::ofstream(path + "/" + name) << "x";
+  }
+  ~ScratchFolder() { fs::remove_all(path); }
+};
 
 TEST(CompleteFileName, DirectoryAndSuffix) {
   Harness h;
@@ -18,6 +33,8 @@ TEST(CompleteFileName, DirectoryAndSuffix) {
       {"sous/ESSAI", "sous/ESSAI.DAT"},                // a directory part stays as typed
       {"/data.d/ESSAI", "/data.d/ESSAI.DAT"},          // a point in a directory is no extension
       {"*.DAT", "/home/tox/essais/*.DAT"},
+      {"", "/home/tox/essais/"},                       // no name: no suffix either
+      {"/tmp/", "/tmp/"},
   };
   for (const auto& [typed, completed] : cases) {
     std::string name = typed;
@@ -40,6 +57,75 @@ TEST(SortFileNames, ByteOrderWithThePadding) {
   SortFileNames(names);
   EXPECT_EQ(names, (std::vector<std::string>{"A.TOX       ", "B.TOX       ", "a.TOX       ",
                                              "b.TOX       "}));
+}
+
+std::string Repeated(const std::string& utf8, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += utf8;
+  return out;
+}
+
+// The file list keeps its five columns however few names match: the box
+// spans columns 5-76 under the full pattern, the rest of the row is blanked.
+TEST(SelectFileName, OneMatchInTheFullFiveColumnBox) {
+  Harness h;
+  ScratchFolder folder({"ESSAI.TOX", "notes.txt"});
+  DataDirectory = folder.path;
+  DataFileMask = folder.path + "/*.TOX";
+  h.keys.Type("\r\r");  // the pattern as offered, then the one file
+  std::string name;
+  bool cancelled = true, noMatch = true;
+  ASSERT_TRUE(h.Run([&] { SelectFileName(name, cancelled, noMatch); }));
+  EXPECT_FALSE(cancelled);
+  EXPECT_FALSE(noMatch);
+  EXPECT_EQ(name, folder.path + "/ESSAI.TOX");
+  EXPECT_EQ(DefaultFileName, name);
+  EXPECT_EQ(h.Text(7, 5, 72), "└" + Repeated("─", 70) + "┘");
+  EXPECT_NE(h.Row(5).find(" " + DataFileMask + " "), std::string::npos) << h.Row(5);
+  EXPECT_EQ(h.Text(6, 6, 14), " ESSAI.TOX    ");
+  EXPECT_EQ(h.Text(6, 20, 56), std::string(56, ' '));
+  EXPECT_EQ(h.Attr(6, 75), 0x13);
+}
+
+// A pattern typed without a directory searches the data directory without
+// regard to case; the names are sorted by their bytes and the chosen one
+// comes back with the directory in front.
+TEST(SelectFileName, TypedPatternListsTheDataDirectorySorted) {
+  Harness h;
+  ScratchFolder folder({"c.dat", "b.DAT", "A.DAT", "D.TOX"});
+  DataDirectory = folder.path;
+  DataSuffix = "TOX";
+  DataFileMask = folder.path + "/*.TOX";
+  h.keys.Type("*.dat\r");
+  h.keys.Press(ScanEnd);
+  h.keys.Type("\r");
+  std::string name;
+  bool cancelled = true, noMatch = true;
+  ASSERT_TRUE(h.Run([&] { SelectFileName(name, cancelled, noMatch); }));
+  EXPECT_EQ(DataFileMask, folder.path + "/*.dat");
+  EXPECT_EQ(h.Text(6, 6, 42), " A.DAT         b.DAT         c.dat        ");
+  EXPECT_EQ(name, folder.path + "/c.dat");
+  EXPECT_EQ(DefaultFileName, name);
+}
+
+// A name field emptied names the directory: the create fails with its
+// message and the prompt comes back, and no hidden ".DAT" file is made.
+TEST(OpenTextForWriting, AnEmptyNameIsRefusedAndAskedAgain) {
+  Harness h;
+  ScratchFolder folder({});
+  DataDirectory = folder.path;
+  DataSuffix = "DAT";
+  DefaultFileName = folder.path + "/EXEMPLE.DAT";
+  h.keys.Type(" \r");  // a blank as first key empties the field
+  h.keys.Type("x");    // the error message
+  h.keys.Type("\x1b"); // the prompt again
+  TextOutputFile file;
+  bool cancelled = false;
+  ASSERT_TRUE(h.Run([&] { OpenTextForWriting(file, cancelled); }));
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(h.keys.bells, 1);
+  EXPECT_EQ(DefaultFileName, folder.path + "/EXEMPLE.DAT");
+  EXPECT_TRUE(fs::is_empty(folder.path));
 }
 
 }  // namespace

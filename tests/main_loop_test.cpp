@@ -1,5 +1,8 @@
 #include "app/main_loop.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "curves/curve.h"
 #include "tests/harness.h"
 #include "tui/menu_bar.h"
@@ -92,6 +95,29 @@ TEST(MainLoop, WithCurvesTheDataCommandsRun) {
     RunMainLoop();
   }));
   EXPECT_NE(h.Text(25, 1, 29), "Introduisez les données SVP !");
+}
+
+// "Lit" of an empty binary file empties the table: the data commands are
+// refused again.
+TEST(MainLoop, AfterReadingAnEmptyFileTheDataCommandsAreRefusedAgain) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::path(testing::TempDir()) / "cl50_loop_XXXXXX").string();
+  std::string folder = mkdtemp(pattern.data());
+  std::ofstream(folder + "/VIDE.TOX").close();
+  Harness h;
+  h.keys.Type("lf\rb\r");            // from a binary file
+  h.keys.Type(folder + "/*.TOX\r");  // the pattern typed over the offered one
+  h.keys.Type("\r");                 // the one file of the list
+  h.keys.Type("x");                  // "Nombre de courbes hors de l'intervalle [1..50] !"
+  h.keys.Type("e");
+  EXPECT_FALSE(h.Run([] {
+    StartProgram();
+    Curves.count = 1;
+    RunMainLoop();
+  }));
+  EXPECT_EQ(Curves.count, 0);
+  EXPECT_EQ(h.Text(25, 1, 29), "Introduisez les données SVP !");
+  fs::remove_all(folder);
 }
 
 }  // namespace

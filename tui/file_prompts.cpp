@@ -68,6 +68,9 @@ std::string ListTitle(const std::string& mask, int columns, int cellWidth) {
 void CompleteFileNameWith(std::string& name, const std::string& suffix) {
   if (SplitPath(name).directory.empty()) name = DataDirectory + "/" + name;
   PathParts parts = SplitPath(name);
+  // A directory alone (an empty name) names no file and gets no suffix: its
+  // open fails, as it did under DOS, instead of making the hidden ".DAT".
+  if (parts.name.empty() && parts.extension.empty()) return;
   if (parts.extension.empty()) name += "." + suffix;
   // "ESSAI." asks for no suffix; as under DOS the point itself is no part of
   // the name, so that files without an extension can be named.
@@ -108,10 +111,10 @@ void SelectFileName(std::string& name, bool& cancelled, bool& noMatch) {
     ClearWorkArea();
     int chosen = 1;
     int cellWidth = static_cast<int>(files.cells[0].size()) + 2;
-    // The title fits the columns the list really has (fewer names than
-    // columns make a narrower box).
-    int columns = std::min<int>(files.columns, static_cast<int>(files.cells.size()));
-    ChooseOne(files.cells, 6, columns, ListTitle(DataFileMask, columns, cellWidth), chosen, escaped);
+    // Always the full number of columns, even for one name: the box keeps
+    // its width and the title its directory, the last row is blanked.
+    ChooseOne(files.cells, 6, files.columns, ListTitle(DataFileMask, files.columns, cellWidth),
+              chosen, escaped);
     if (escaped) {
       cancelled = true;
       return;
