@@ -23,7 +23,7 @@ void DosShell() {
   ConsoleSuspend();
   // Handed over, the terminal leaves its full screen and the grid with it:
   // the hint is written again where the interpreter's prompt follows it.
-  ConsoleWriteLineWhileSuspended(ReturnHint);
+  ConsoleShowLineWhileSuspended(ReturnHint);
   const ShellOutcome outcome = RunCommandInterpreter();
   ConsoleResume();
   if (outcome == ShellOutcome::OutOfMemory) {

@@ -157,8 +157,8 @@ void ConsoleResume() {
   Console.dirty = true;
 }
 
-void ConsoleWriteLineWhileSuspended(std::string_view cp850) {
-  if (Backend) Backend->WriteLineWhileSuspended(cp850);
+void ConsoleShowLineWhileSuspended(std::string_view cp850) {
+  if (Backend) Backend->ShowLineWhileSuspended(cp850);
 }
 
 const ScreenGrid& ConsoleScreen() { return Console.grid; }

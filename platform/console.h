@@ -45,8 +45,9 @@ class ConsoleBackend {
   // the next Present after Resume redraws every cell.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
-  // While suspended: a line on the terminal's own screen (CP850 text).
-  virtual void WriteLineWhileSuspended(std::string_view) {}
+  // While suspended: clears the terminal's own screen and writes a line
+  // at its top (CP850 text).
+  virtual void ShowLineWhileSuspended(std::string_view) {}
 };
 
 // --- the console every other folder uses ---------------------------------
@@ -101,9 +102,10 @@ void ConsoleFlush();
 // Hands the terminal over and back (DOS shell, graphics).
 void ConsoleSuspend();
 void ConsoleResume();
-// A line on the terminal's own screen while it is handed over (the grid is
-// not shown then), such as the hint before the command interpreter.
-void ConsoleWriteLineWhileSuspended(std::string_view cp850);
+// While the terminal is handed over (the grid is not shown then): its own
+// screen cleared, with a line at the top, such as the hint before the
+// command interpreter.
+void ConsoleShowLineWhileSuspended(std::string_view cp850);
 
 // --- reading the grid back (tests, graphics text display) -----------------
 const ScreenGrid& ConsoleScreen();

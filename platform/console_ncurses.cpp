@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <locale.h>
 #include <signal.h>
 #include <string.h>
@@ -233,7 +234,20 @@ struct NcursesConsole::Impl {
         continue;
       }
       if (timeoutMs >= 0) return -1;
+      if (InputEnded()) TerminationSignal = SIGHUP;  // the terminal went away
     }
+  }
+
+  // After an idle read that timed out: true when the input has ended (a
+  // closed terminal that sent no SIGHUP), so that the loop does not spin.
+  // A hung-up terminal polls as POLLHUP; an input at its end polls as
+  // readable with nothing waiting to be read.
+  bool InputEnded() {
+    struct pollfd p = {fileno(in), POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return false;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+    int waiting = 0;
+    return ioctl(fileno(in), FIONREAD, &waiting) == 0 && waiting == 0;
   }
 };
 
@@ -357,7 +371,8 @@ void NcursesConsole::Resume() {
   m.Redraw(true);
 }
 
-void NcursesConsole::WriteLineWhileSuspended(std::string_view cp850) {
+void NcursesConsole::ShowLineWhileSuspended(std::string_view cp850) {
   if (!impl_->suspended) return;
-  impl_->SendRaw(("\r\n" + Cp850ToUtf8(cp850) + "\r\n").c_str());
+  // Home and clear the screen (the grid is not shown now), then the line.
+  impl_->SendRaw(("\033[H\033[2J" + Cp850ToUtf8(cp850) + "\r\n").c_str());
 }

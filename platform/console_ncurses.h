@@ -24,7 +24,7 @@ class NcursesConsole : public ConsoleBackend {
   void Bell() override;
   void Suspend() override;
   void Resume() override;
-  void WriteLineWhileSuspended(std::string_view cp850) override;
+  void ShowLineWhileSuspended(std::string_view cp850) override;
 
  private:
   struct Impl;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -69,16 +70,42 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-// Waits up to `ms` for input; true when there is some.
-bool WaitForInput(int fd, int ms) {
+// The termination signals (whose handlers only set a flag that the console
+// reads between keys) are held back while the picture is shown and let
+// through only inside the waits for input, so that one sent at any moment
+// ends the wait instead of waiting for a key. A resize stays held back until
+// the picture is gone; the picture follows the terminal's size by asking it.
+struct SignalGate {
+  sigset_t saved;    // the mask before the picture
+  sigset_t waiting;  // the mask inside a wait: the saved one, resizes held
+  bool interrupted = false;
+};
+
+void CloseGate(SignalGate& g) {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGWINCH}) sigaddset(&held, sig);
+  pthread_sigmask(SIG_BLOCK, &held, &g.saved);
+  g.waiting = g.saved;
+  sigaddset(&g.waiting, SIGWINCH);
+}
+
+void OpenGate(const SignalGate& g) { pthread_sigmask(SIG_SETMASK, &g.saved, nullptr); }
+
+// Waits up to `ms` for input; true when there is some. A signal let through
+// marks the gate interrupted, and every later wait returns at once.
+bool WaitForInput(int fd, int ms, SignalGate& gate) {
+  if (gate.interrupted) return false;
   pollfd p{fd, POLLIN, 0};
-  int r = poll(&p, 1, ms);
+  timespec limit{ms / 1000, (ms % 1000) * 1000000L};
+  int r = ppoll(&p, 1, &limit, &gate.waiting);
+  if (r < 0 && errno == EINTR) gate.interrupted = true;
   return r > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR));
 }
 
 // Asks the terminal for its primary device attributes and reads the answer,
 // up to its final 'c' or until it is clearly not coming.
-bool TerminalDrawsSixels(const TerminalLink& t) {
+bool TerminalDrawsSixels(const TerminalLink& t, SignalGate& gate) {
   WriteAll(t.out, "\x1b[c");
   std::string answer;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(AttributesWaitMs);
@@ -86,7 +113,7 @@ bool TerminalDrawsSixels(const TerminalLink& t) {
          answer.find('c', answer.find("\x1b[?")) == std::string::npos) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                     deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0 || !WaitForInput(t.in, static_cast<int>(left))) break;
+    if (left <= 0 || !WaitForInput(t.in, static_cast<int>(left), gate)) break;
     char buf[64];
     ssize_t n = read(t.in, buf, sizeof buf);
     if (n <= 0) break;
@@ -95,34 +122,48 @@ bool TerminalDrawsSixels(const TerminalLink& t) {
   return DeviceAttributesReportSixel(answer);
 }
 
+// The terminal's size in cells and, when it tells, in pixels (0 otherwise).
 struct TerminalSize {
   int columns, rows;
+  int width = 0, height = 0;
   bool operator==(const TerminalSize&) const = default;
 };
 
 TerminalSize SizeOf(const TerminalLink& t) {
   winsize ws{};
   if (ioctl(t.out, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0)
-    return {ws.ws_col, ws.ws_row};
+    return {ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel};
   return {80, 24};
+}
+
+// A sixel image is kept above the last row, so that the cursor it leaves
+// below itself does not scroll the screen; a terminal that does not give its
+// size in pixels gets the picture as it is.
+std::string SixelScreen(const GraphicsPicture& picture, TerminalSize size) {
+  int width = GraphWidth, height = GraphHeight;
+  if (size.width > 0 && size.height > 0 && size.rows > 1) {
+    width = size.width;
+    height = static_cast<int>(static_cast<long>(size.height) * (size.rows - 1) / size.rows);
+  }
+  return "\x1b[0;40m\x1b[2J\x1b[H" + EncodeSixel(picture, width, height);
 }
 
 void DrawPicture(const TerminalLink& t, const GraphicsPicture& picture, bool sixel,
                  TerminalSize size) {
   if (sixel)
-    WriteAll(t.out, "\x1b[0;40m\x1b[2J\x1b[H" + EncodeSixel(picture));
+    WriteAll(t.out, SixelScreen(picture, size));
   else
     WriteAll(t.out, "\x1b[2J" + EncodeBrailleScreen(picture, size.columns, size.rows));
 }
 
 // Reads one key: its first byte, the rest of an escape sequence or of a
 // UTF-8 character dropped. -1 when no key came yet.
-int ReadKey(const TerminalLink& t) {
+int ReadKey(const TerminalLink& t, SignalGate& gate) {
   unsigned char buf[64];
   ssize_t n = read(t.in, buf, sizeof buf);
   if (n < 0) return errno == EINTR || errno == EAGAIN ? -1 : 27;
   if (n == 0) return 27;  // the terminal is gone: stop waiting
-  for (int i = 0; i < 50 && WaitForInput(t.in, SequenceGapMs); ++i) {
+  for (int i = 0; i < 50 && WaitForInput(t.in, SequenceGapMs, gate); ++i) {
     unsigned char rest[64];
     if (read(t.in, rest, sizeof rest) <= 0) break;
   }
@@ -145,25 +186,28 @@ int TerminalDisplayShow(const GraphicsPicture& picture, TerminalPictureKind kind
   drewSixel = false;
   TerminalLink t;
   if (!OpenTerminal(t)) return 0;
+  SignalGate gate;
+  CloseGate(gate);
   bool sixel = kind == TerminalPictureKind::Sixel ||
-               (kind == TerminalPictureKind::AskTerminal && TerminalDrawsSixels(t));
+               (kind == TerminalPictureKind::AskTerminal && TerminalDrawsSixels(t, gate));
   drewSixel = sixel;
   WriteAll(t.out, EnterPictureScreen);
   TerminalSize size = SizeOf(t);
   DrawPicture(t, picture, sixel, size);
   if (shown) shown();
   int key = -1;
-  while (key < 0) {
-    if (WaitForInput(t.in, KeyPollMs)) {
-      key = ReadKey(t);
-    } else if (!sixel && !(SizeOf(t) == size)) {
+  while (key < 0 && !gate.interrupted) {
+    if (WaitForInput(t.in, KeyPollMs, gate)) {
+      key = ReadKey(t, gate);
+    } else if (!gate.interrupted && !(SizeOf(t) == size)) {
       size = SizeOf(t);
       DrawPicture(t, picture, sixel, size);
     }
   }
   WriteAll(t.out, LeavePictureScreen);
   CloseTerminal(t);
-  return key;
+  OpenGate(gate);
+  return key < 0 ? 27 : key;
 }
 
 bool DeviceAttributesReportSixel(std::string_view answer) {

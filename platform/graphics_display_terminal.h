@@ -20,7 +20,9 @@ bool TerminalDisplayAvailable();
 
 // Shows the picture until a key and returns the key's first byte (27 for
 // Esc and for any escape sequence; the rest of a sequence is read and
-// dropped). `drewSixel` tells which picture was drawn.
+// dropped). A termination signal (SIGTERM, SIGHUP, SIGINT) also ends the
+// wait, as Esc, so that the console can end the program at once.
+// `drewSixel` tells which picture was drawn.
 int TerminalDisplayShow(const GraphicsPicture& picture, TerminalPictureKind kind,
                         GraphicsShownHook shown, bool& drewSixel);
 
