@@ -24,6 +24,12 @@ std::vector<int> Edges(int source, int size) {
 
 SixelImage Reduced(const GraphicsPicture& picture, int width, int height) {
   SixelImage image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height)};
+  if (width == GraphWidth && height == GraphHeight) {
+    const uint8_t* first = &picture.pixels[0][0];
+    std::transform(first, first + image.pixels.size(), image.pixels.begin(),
+                   [](uint8_t colour) { return static_cast<uint8_t>(colour & 0x0F); });
+    return image;
+  }
   std::vector<int> xs = Edges(GraphWidth, width), ys = Edges(GraphHeight, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {

@@ -11,9 +11,12 @@
 // lowercase x-height is -5.
 //
 // The accented letters of CP850 are composed here from the base letter and an
-// accent drawn in the same units; a few signs (degree, superscripts, micro,
-// inverted marks) are derived from existing glyphs.
+// accent drawn in the same units; the other letters and signs that a title
+// may hold (degree, superscripts, micro, inverted marks, guillemets, plus-minus,
+// fractions, æ, ß ...) are derived from existing glyphs or drawn here. Only
+// the box-drawing and block characters have no glyph.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -76,7 +79,7 @@ Box InkBox(const Glyph& g) {
   return b;
 }
 
-enum class Accent { Acute, Grave, Circumflex, Diaeresis, Tilde, Ring, Cedilla, Slash };
+enum class Accent { Acute, Grave, Circumflex, Diaeresis, Tilde, Ring, Cedilla, Slash, Macron };
 
 // A dot the size of the font's own dots (a one-unit diamond).
 Stroke Dot(int x, int y) { return {{x, y - 1}, {x - 1, y}, {x, y + 1}, {x + 1, y}, {x, y - 1}}; }
@@ -116,6 +119,9 @@ Glyph Compose(const Glyph& base, Accent accent, bool capital) {
       break;
     case Accent::Slash:
       g.strokes.push_back({{ink.minX, ink.maxY + 1}, {ink.maxX, ink.minY - 1}});
+      break;
+    case Accent::Macron:
+      g.strokes.push_back({{cx - 4, b - 2}, {cx + 4, b - 2}});
       break;
   }
   return g;
@@ -161,6 +167,61 @@ Glyph Superscript(const Glyph& src, int num, int den, int raise) {
   return g;
 }
 
+// A glyph drawn here: its edges and strokes.
+Glyph Drawn(int left, int right, std::vector<Stroke> strokes) {
+  Glyph g;
+  g.defined = true;
+  g.left = left;
+  g.right = right;
+  g.strokes = std::move(strokes);
+  return g;
+}
+
+// The strokes of `add`, moved by (dx, dy), added to a copy of `g`.
+Glyph With(const Glyph& g, const Glyph& add, int dx = 0, int dy = 0) {
+  Glyph out = g;
+  for (const Stroke& s : add.strokes) {
+    Stroke t;
+    for (Point p : s) t.push_back({p.x + dx, p.y + dy});
+    out.strokes.push_back(t);
+  }
+  return out;
+}
+
+Glyph With(const Glyph& g, std::vector<Stroke> strokes) { return With(g, Drawn(0, 0, strokes)); }
+
+// Two glyphs side by side, the second moved right by `shift` (a ligature).
+Glyph Joined(const Glyph& first, const Glyph& second, int shift) {
+  Glyph g = With(first, second, shift);
+  g.right = second.right + shift;
+  return g;
+}
+
+// The glyph scaled by num/den about its origin, then moved down by dy.
+Glyph Scaled(const Glyph& src, int num, int den, int dy) {
+  Glyph g;
+  g.defined = true;
+  g.left = src.left * num / den;
+  g.right = src.right * num / den;
+  for (const Stroke& s : src.strokes) {
+    Stroke t;
+    for (Point p : s) t.push_back({p.x * num / den, dy + p.y * num / den});
+    g.strokes.push_back(t);
+  }
+  return g;
+}
+
+Stroke Circle(int cx, int cy, int r) {
+  constexpr int Steps = 16;
+  Stroke s;
+  for (int i = 0; i <= Steps; ++i) {
+    double a = 2 * 3.141592653589793 * i / Steps;
+    s.push_back({cx + static_cast<int>(std::lround(r * std::cos(a))),
+                 cy + static_cast<int>(std::lround(r * std::sin(a)))});
+  }
+  return s;
+}
+
 struct Composition {
   int code;
   char base;  // 'i' stands for the dotless i
@@ -190,6 +251,80 @@ const Composition Compositions[] = {
     {0xED, 'Y', Accent::Acute},
 };
 
+// The letters of CP850 that are not an ASCII letter with an accent.
+void AddOtherLetters(std::vector<Glyph>& font) {
+  font[0x91] = Joined(font['a'], font['e'], 12);  // æ: the e's bowl on the a's stem
+  font[0x92] = Drawn(-9, 17,                      // Æ: an A's left leg on an E
+                     {{{2, -12}, {-8, 9}}, {{-5, 2}, {2, 2}}, {{2, -12}, {2, 9}},
+                      {{2, -12}, {15, -12}}, {{2, -2}, {10, -2}}, {{2, 9}, {15, 9}}});
+  font[0xE1] = Drawn(-10, 9,  // ß
+                     {{{-6, 9}, {-6, -7}, {-5, -10}, {-3, -12}, {0, -12}, {2, -11}, {3, -10},
+                       {4, -8}, {4, -6}, {3, -4}, {1, -3}, {-1, -3}},
+                      {{1, -3}, {4, -2}, {6, 0}, {7, 3}, {6, 6}, {4, 8}, {2, 9}, {-1, 9}}});
+  font[0xD0] = With(font['o'], {{{5, -3}, {4, -7}, {1, -10}, {-3, -13}}, {{-3, -9}, {4, -12}}});
+  font[0xD1] = With(font['D'], {{{-10, -2}, {-3, -2}}});  // Ð
+  font[0xE7] = With(font['p'], {{{-6, -12}, {-6, -5}}});  // þ: p with a full stem
+  Glyph thorn = Drawn(font['P'].left, font['P'].right, {{{-7, -12}, {-7, 9}}});
+  Glyph bowl = font['P'];
+  bowl.strokes.erase(bowl.strokes.begin());  // the stem
+  font[0xE8] = With(thorn, bowl, 0, 5);  // Þ: P's bowl moved down
+  font[0x9F] = Drawn(-7, 7, {{{5, -12}, {3, -12}, {1, -11}, {0, -8}, {-1, 12}, {-2, 15}, {-4, 16},
+                              {-6, 16}},
+                             {{-3, -5}, {4, -5}}});  // ƒ
+}
+
+// A fraction: a small numerator above left, a slash, a small denominator
+// below right.
+Glyph Fraction(const Glyph& numerator, const Glyph& denominator) {
+  Glyph g = Drawn(-12, 12, {{{6, -12}, {-6, 9}}});
+  g = With(g, Superscript(numerator, 1, 2, -3), -6, 0);
+  return With(g, Superscript(denominator, 1, 2, 9), 6, 0);
+}
+
+void AddSigns(std::vector<Glyph>& font) {
+  Glyph blank = Drawn(-5, 5, {});
+  font[0xAE] = Drawn(-9, 9, {{{-1, -3}, {-6, 2}, {-1, 7}}, {{5, -3}, {0, 2}, {5, 7}}});  // «
+  font[0xAF] = Drawn(-9, 9, {{{-5, -3}, {0, 2}, {-5, 7}}, {{1, -3}, {6, 2}, {1, 7}}});   // »
+  font[0xF1] = Drawn(-13, 13, {{{0, -9}, {0, 5}}, {{-9, -2}, {9, -2}}, {{-9, 9}, {9, 9}}});  // ±
+  font[0x9E] = Drawn(-11, 11, {{{-6, -6}, {6, 6}}, {{6, -6}, {-6, 6}}});  // ×
+  font[0xF6] = Drawn(-13, 13, {{{-9, 0}, {9, 0}}, Dot(0, -6), Dot(0, 6)});  // ÷
+  font[0xFA] = Drawn(-4, 4, {Dot(0, 0)});  // ·, level with the hyphen
+  font[0xAA] = Drawn(-13, 13, {{{-9, -2}, {9, -2}, {9, 4}}});  // ¬
+  font[0xDD] = Drawn(-4, 4, {{{0, -16}, {0, -2}}, {{0, 2}, {0, 16}}});  // ¦
+  font[0xF2] = Drawn(-9, 9, {{{-9, 13}, {9, 13}}, {{-9, 16}, {9, 16}}});  // ‗
+  font[0xF0] = font['-'];  // the soft hyphen, shown
+  font[0xEE] = Compose(blank, Accent::Macron, false);
+  font[0xEF] = Compose(blank, Accent::Acute, false);
+  font[0xF9] = Compose(blank, Accent::Diaeresis, false);
+  font[0xF7] = Compose(blank, Accent::Cedilla, false);
+  font[0xA6] = With(Superscript(font['a'], 2, 3, -4), {{{-5, -2}, {5, -2}}});  // ª
+  font[0xA7] = With(Superscript(font['o'], 2, 3, -4), {{{-5, -2}, {5, -2}}});  // º
+  font[0xAB] = Fraction(font['1'], font['2']);
+  font[0xAC] = Fraction(font['1'], font['4']);
+  font[0xF3] = Fraction(font['3'], font['4']);
+  font[0xBD] = With(font['c'], {{{0, -8}, {0, 12}}});                   // ¢
+  font[0xBE] = With(font['Y'], {{{-6, 0}, {6, 0}}, {{-6, 4}, {6, 4}}});  // ¥
+  font[0x9C] = Drawn(-10, 10, {{{6, -9}, {5, -11}, {3, -12}, {0, -12}, {-2, -11}, {-3, -9},
+                                {-3, 5}, {-4, 7}, {-7, 9}, {7, 9}},
+                               {{-7, -2}, {3, -2}}});  // £
+  Glyph ring = Drawn(-13, 13, {Circle(0, -2, 10)});
+  font[0xB8] = With(ring, Scaled(font['C'], 1, 2, -1));  // ©
+  font[0xA9] = With(ring, Scaled(font['R'], 1, 2, -1));  // ®
+  font[0xCF] = Drawn(-9, 9, {Circle(0, 2, 4), {{-5, -3}, {-3, -1}}, {{5, -3}, {3, -1}},
+                             {{-5, 7}, {-3, 5}}, {{5, 7}, {3, 5}}});  // ¤
+  Glyph smallS = Scaled(font['S'], 1, 2, 0);
+  font[0xF5] = With(With(Drawn(-7, 7, {}), smallS, 0, -5), smallS, 0, 5);  // §
+  font[0xF4] = Drawn(-9, 9, {{{2, -12}, {2, 9}}, {{6, -12}, {6, 9}},
+                             {{6, -12}, {-2, -12}, {-5, -10}, {-6, -7}, {-5, -4}, {-2, -2},
+                              {2, -2}}});  // ¶
+  Stroke square;
+  for (int y = -4; y <= 4; ++y) {
+    square.push_back({y % 2 ? 4 : -4, y});
+    square.push_back({y % 2 ? -4 : 4, y});
+  }
+  font[0xFE] = Drawn(-7, 7, {square});  // ■
+}
+
 void AddCp850Glyphs(std::vector<Glyph>& font) {
   Glyph dotlessI = Dotless(font['i']);
   font[0xD5] = dotlessI;
@@ -215,6 +350,8 @@ void AddCp850Glyphs(std::vector<Glyph>& font) {
   font[0xFB] = Superscript(font['1'], 1, 2, -3);
   font[0xFD] = Superscript(font['2'], 1, 2, -3);
   font[0xFC] = Superscript(font['3'], 1, 2, -3);
+  AddOtherLetters(font);
+  AddSigns(font);
 }
 
 bool ReadFont(const char* path, std::vector<Glyph>& font) {

@@ -196,10 +196,38 @@ TEST(GraphicsTmuxHelper, ShowPictureUntilKey) {
   ASSERT_TRUE(EnterGraphics());
   graphics_scene::DrawGraphLikeScene();
   Rectangle(0, 0, GetMaxX(), GetMaxY());
+  if (std::getenv("CL50_GFX_TMUX_SIGTERM")) {
+    // As the console does: the handler only notes the signal. It comes
+    // once the picture is up, before the wait for a key.
+    signal(SIGTERM, [](int) {});
+    SetGraphicsShownHook([] { raise(SIGTERM); });
+  }
   int key = ShowGraphicsUntilKey();
   bool text = ActiveGraphicsDisplay() == GraphicsDisplayKind::Text;
   CloseGraph();
   std::ofstream(result) << key << (text ? " text" : " other") << "\n";
+}
+
+// Starts the helper test in a tmux pane of 100x30 cells; `tmux` and
+// `result` are the server command and the file the helper writes its key to.
+void StartHelperInTmux(const std::string& tmux, const std::string& result,
+                       const std::string& extraEnv) {
+  std::remove(result.c_str());
+  std::string helper = "env -u DISPLAY -u WAYLAND_DISPLAY -u CL50_GRAPHICS CL50_GFX_TMUX_RESULT=" +
+                       result + " " + extraEnv + " " + SelfPath() +
+                       " --gtest_filter=GraphicsTmuxHelper.ShowPictureUntilKey; sleep 60";
+  ASSERT_EQ(std::system((tmux + " new-session -d -x 100 -y 30 '" + helper + "'").c_str()), 0);
+}
+
+std::string HelperResult(const std::string& result,
+                         std::chrono::steady_clock::time_point deadline) {
+  std::string written;
+  while (std::chrono::steady_clock::now() < deadline && written.empty()) {
+    std::ifstream in(result);
+    std::getline(in, written);
+    if (written.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return written;
 }
 
 TEST(GraphicsTerminal, BrailleFillsTheTerminalAndAKeyReturns) {
@@ -207,11 +235,7 @@ TEST(GraphicsTerminal, BrailleFillsTheTerminalAndAKeyReturns) {
   const std::string pid = std::to_string(getpid());
   const std::string tmux = "tmux -u -f /dev/null -L cl50-gfx-" + pid;
   const std::string result = ::testing::TempDir() + "cl50_gfx_key_" + pid;
-  std::remove(result.c_str());
-  std::string helper = "env -u DISPLAY -u WAYLAND_DISPLAY -u CL50_GRAPHICS CL50_GFX_TMUX_RESULT=" +
-                       result + " " + SelfPath() +
-                       " --gtest_filter=GraphicsTmuxHelper.ShowPictureUntilKey; sleep 60";
-  ASSERT_EQ(std::system((tmux + " new-session -d -x 100 -y 30 '" + helper + "'").c_str()), 0);
+  StartHelperInTmux(tmux, result, "");
 
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   std::vector<std::string> screen;
@@ -230,13 +254,7 @@ TEST(GraphicsTerminal, BrailleFillsTheTerminalAndAKeyReturns) {
   }
 
   std::system((tmux + " send-keys q").c_str());
-  std::string written;
-  while (std::chrono::steady_clock::now() < deadline && written.empty()) {
-    std::ifstream in(result);
-    std::getline(in, written);
-    if (written.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_EQ(written, std::to_string('q') + " text");
+  EXPECT_EQ(HelperResult(result, deadline), std::to_string('q') + " text");
   // The pane's own screen is back, without the picture.
   int braille = -1;
   while (braille != 0 && std::chrono::steady_clock::now() < deadline) {
@@ -245,6 +263,20 @@ TEST(GraphicsTerminal, BrailleFillsTheTerminalAndAKeyReturns) {
     if (braille) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_EQ(braille, 0);
+  std::system((tmux + " kill-server").c_str());
+  std::remove(result.c_str());
+}
+
+// A termination signal while the picture waits for a key ends the wait at
+// once (as Esc), so that the program can end; no key is pressed here.
+TEST(GraphicsTerminal, TerminationSignalEndsThePicture) {
+  if (!HaveProgram("tmux")) GTEST_SKIP() << "tmux is not installed";
+  const std::string pid = std::to_string(getpid());
+  const std::string tmux = "tmux -u -f /dev/null -L cl50-gfx-term-" + pid;
+  const std::string result = ::testing::TempDir() + "cl50_gfx_term_" + pid;
+  StartHelperInTmux(tmux, result, "CL50_GFX_TMUX_SIGTERM=1");
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  EXPECT_EQ(HelperResult(result, deadline), "27 text");
   std::system((tmux + " kill-server").c_str());
   std::remove(result.c_str());
 }

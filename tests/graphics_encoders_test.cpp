@@ -156,6 +156,26 @@ TEST_F(GraphicsEncoders, SixelImageHoldsEveryPixelOfThePicture) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A terminal smaller than the picture gets it smaller, its 4:3 shape kept
+// and its one-pixel lines still there; a larger one gets it as it is.
+TEST_F(GraphicsEncoders, SixelImageFitsTheTerminalAndKeepsThinLines) {
+  Line(0, 101, 639, 101);
+  Line(333, 0, 333, 479);
+  const struct {
+    int maxWidth, maxHeight, width, height;
+  } cases[] = {{400, 240, 320, 240}, {320, 900, 320, 240}, {1920, 1080, 640, 480}, {1, 1, 1, 1}};
+  for (const auto& c : cases) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels =
+        DecodeSixel(EncodeSixel(GraphPicture(), c.maxWidth, c.maxHeight), width, height);
+    ASSERT_EQ(width, c.width) << c.maxWidth << "x" << c.maxHeight;
+    ASSERT_EQ(height, c.height) << c.maxWidth << "x" << c.maxHeight;
+    int row = 101 * height / 480, column = 333 * width / 640;
+    for (int x = 0; x < width; ++x) EXPECT_EQ(pixels[static_cast<size_t>(row) * width + x], White);
+    for (int y = 0; y < height; ++y) EXPECT_EQ(pixels[static_cast<size_t>(y) * width + column], White);
+  }
+}
+
 TEST(GraphicsTerminalAnswer, SixelIsAttributeFourOfTheDeviceAttributes) {
   const std::pair<const char*, bool> answers[] = {
       {"\x1b[?62;4;6;22c", true},         // a VT220-class terminal with sixels

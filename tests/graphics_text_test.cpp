@@ -201,4 +201,22 @@ TEST_F(GraphicsText, EveryLetterOfTheProgramsTextsHasAGlyph) {
   }
 }
 
+// A title may hold any character that can be typed: every CP850 letter and
+// sign is drawn; only the box-drawing and block characters (and the blank
+// spaces) have no ink.
+TEST_F(GraphicsText, EveryTypeableCharacterOfCp850HasAGlyph) {
+  auto boxDrawing = [](int ch) {
+    return (ch >= 0xB0 && ch <= 0xB4) || (ch >= 0xB9 && ch <= 0xBC) || (ch >= 0xBF && ch <= 0xC5) ||
+           (ch >= 0xC8 && ch <= 0xCE) || (ch >= 0xD9 && ch <= 0xDC) || ch == 0xDF;
+  };
+  for (int ch = 0x21; ch <= 0xFE; ++ch) {
+    if (ch == 0x7F || boxDrawing(ch)) continue;
+    ResetProgramState();
+    SetTextStyle(SmallFont, HorizDir, 4);
+    OutTextXY(100, 100, std::string(1, static_cast<char>(ch)));
+    EXPECT_GT(Ink().count, 0) << std::hex << ch;
+    EXPECT_GT(TextWidth(std::string(1, static_cast<char>(ch))), 0) << std::hex << ch;
+  }
+}
+
 }  // namespace
