@@ -27,8 +27,8 @@ constexpr int QuitItem = 10;
 
 bool DataPresent = false;
 
-// Checks that the curve block fits in memory, as the old program did before
-// it took the block; here the table itself is static.
+// Checks that the 33000 bytes of the curve block can be had before the run
+// starts; the table itself is static.
 bool EnoughMemory() {
   std::unique_ptr<unsigned char[]> probe(new (std::nothrow) unsigned char[CurveBlockBytes]);
   return probe != nullptr;

@@ -88,8 +88,8 @@ int WriteAll(int fd, const void* data, std::size_t size);
 
 // --- text files for reading ------------------------------------------------
 
-// A text file read line by line or number token by number token, as a Pascal
-// ReadLn and Read of numbers read it. Lines end with CR LF, LF or CR alone;
+// A text file read line by line, or number token by number token across line
+// ends (numbers separated by blanks, tabs and line ends). Lines end with CR LF, LF or CR alone;
 // a byte 26 (Ctrl-Z) ends the text as the end of the file does. Bytes are
 // kept as they are (CP850).
 struct TextInputFile {

@@ -176,7 +176,7 @@ TEST_F(FilesTest, CtrlZEndsTheText) {
   EXPECT_EQ(x, 0.0);
 }
 
-TEST_F(FilesTest, RealTokensReadAsPascalReadsThem) {
+TEST_F(FilesTest, RealTokensReadAsDecimalNumbers) {
   struct Case {
     std::string token;
     double value;
