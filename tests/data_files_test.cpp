@@ -11,9 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,64 +24,21 @@
 #include "platform/cp850.h"
 #include "platform/files.h"
 #include "tests/harness.h"
+#include "tests/test_support.h"
 #include "tui/io_checks.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory that is also the current one (the program's data
-// directory starts as the current directory).
-struct ScratchFolder {
-  std::string path;
-  std::string previous = fs::current_path().string();
-  ScratchFolder() {
-    std::string pattern = (fs::path(testing::TempDir()) / "cl50_data_XXXXXX").string();
-    path = mkdtemp(pattern.data());
-    fs::current_path(path);
-  }
-  ~ScratchFolder() {
-    fs::current_path(previous);
-    chmod(path.c_str(), 0700);
-    fs::remove_all(path);
-  }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-  // The names in the folder, hidden ones included.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-};
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+// Each test works in a scratch directory it enters: the program's data
+// directory starts as the current directory.
 
 // Lines ending with CR LF.
 std::string DatText(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\r\n";
   return text;
-}
-
-// A curve of 3 valid points whose fit results tell it apart.
-Curve MakeCurve(const std::string& title, double tag) {
-  Curve curve;
-  curve.title = title;
-  curve.abscissaTitle = "mg/l";
-  curve.pointCount = 3;
-  for (int i = 0; i < 3; ++i) curve.points[i] = {10.0 * (i + 1), 10, static_cast<int16_t>(3 * i)};
-  curve.logLc50 = tag;
-  curve.sigma = 0.5;
-  curve.lc50 = 2 * tag;
-  return curve;
 }
 
 std::string Record(const Curve& curve) {
@@ -221,7 +176,7 @@ class RefusalTest : public testing::TestWithParam<Refusal> {};
 
 TEST_P(RefusalTest, ShowsItsMessageAndLeavesTheTableAsItWas) {
   const Refusal& c = GetParam();
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "good.tox", ToxBytes(3));
   WriteBytes(folder / c.file, c.bytes);
   {
@@ -264,7 +219,7 @@ TEST(DataFilesTest, AddingToAFullTableIsRefusedBeforeTheFilePrompt) {
 // --- what "Lit" and "Ajoute" read --------------------------------------------------
 
 TEST(DataFilesTest, AddingAnEmptyBinaryFileAddsNothingAndSaysNothing) {
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "good.tox", ToxBytes(3));
   WriteBytes(folder / "empty.tox", "");
   Harness h;
@@ -305,7 +260,7 @@ TEST(DataFilesTest, RecordsAreTakenByTheFileSize) {
       {ToxBytes(1) + std::string(340, '\x55'), {"C1"}},                                    // 1000
   };
   for (const Case& c : cases) {
-    ScratchFolder folder;
+    ScratchDirectory folder(ScratchEntry::Enter);
     WriteBytes(folder / "f.tox", c.bytes);
     Harness h;
     h.keys.Type(ReadBinaryKeys("f.tox"));
@@ -333,7 +288,7 @@ TEST(DataFilesTest, AnOlderRecordGetsItsLc50FromItsLogLc50) {
 }
 
 TEST(DataFilesTest, AsciiFileOfSixPointsHoldingFourKeepsFourSortedAndCutsItsTitles) {
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   // The missing numbers read as 0, which drops those points. Points may
   // spread over lines in any way.
   WriteBytes(folder / "essai.dat",
@@ -355,7 +310,7 @@ TEST(DataFilesTest, AsciiFileOfSixPointsHoldingFourKeepsFourSortedAndCutsItsTitl
 }
 
 TEST(DataFilesTest, AddingAnAsciiFileAppendsOneCurve) {
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "good.tox", ToxBytes(3));
   WriteBytes(folder / "essai.dat", DatText({"Ajout", "ppm", "3", "1 10 1", "2 10 5", "3 10 9"}));
   Harness h;
@@ -368,7 +323,7 @@ TEST(DataFilesTest, AddingAnAsciiFileAppendsOneCurve) {
 }
 
 TEST(DataFilesTest, LowerCaseFilesAreListedAndRead) {
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "essai.tox", ToxBytes(2, "minuscule "));
   Harness h;
   h.keys.Type("lf\rb\r\r");  // the pattern as offered: the list of *.TOX
@@ -383,7 +338,7 @@ TEST(DataFilesTest, LowerCaseFilesAreListedAndRead) {
 }
 
 TEST(DataFilesTest, AWriteProtectedFileReads) {
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "ro.tox", ToxBytes(2));
   chmod((folder / "ro.tox").c_str(), 0444);
   chmod(folder.path.c_str(), 0755);
@@ -405,7 +360,7 @@ TEST(DataFilesTest, AWriteProtectedFileReads) {
 
 TEST(DataFilesTest, TheBinaryCoreReadsOnlyWhatFitsAndSaysWhy) {
   ResetProgramState();
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "three.tox", ToxBytes(3));
   std::vector<Curve> curves;
   ResetIoResult();
@@ -435,7 +390,7 @@ TEST(DataFilesTest, TheBinaryCoreReadsOnlyWhatFitsAndSaysWhy) {
 
 TEST(DataFilesTest, TheAsciiCoreLeavesTheCurveAloneUnlessTheFileIsAccepted) {
   ResetProgramState();
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   struct Case {
     std::string text;
     DatLoad outcome;
@@ -483,7 +438,7 @@ TEST(DataFilesTest, ConcentrationsTakeThirteenCharacters) {
 
 TEST(DataFilesTest, AnAsciiSaveReadsBackRoundedToFiveDigits) {
   ResetProgramState();
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   Curve curve;
   curve.title = "Essai \x82t\x82";
   curve.abscissaTitle = "mg/l";
@@ -510,7 +465,7 @@ TEST(DataFilesTest, AnAsciiSaveReadsBackRoundedToFiveDigits) {
 // --- "Sauve", through the real program ---------------------------------------------------
 
 TEST(DataFilesTest, ABinarySaveIsTheTableRecordByRecordFieldByField) {
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "e.dat", DatText({"Ab", "ppm", "3", "0.1 10 1", "2 10 5", "4 10 9"}));
   Harness h;
   // After the ASCII read the suffix is DAT: the binary file is named in full.
@@ -529,7 +484,7 @@ TEST(DataFilesTest, ABinarySaveIsTheTableRecordByRecordFieldByField) {
 }
 
 TEST(DataFilesTest, ABinarySaveWritesCountRecordsWithTheirFitResults) {
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   // Bytes past the strings' lengths carry no meaning; the save writes zeros.
   std::string stored = ToxBytes(50);
   for (int i = 0; i < MaxCurves; ++i) stored[660 * i + 20] = '#';
@@ -548,7 +503,7 @@ TEST(DataFilesTest, ABinarySaveWritesCountRecordsWithTheirFitResults) {
 }
 
 TEST(DataFilesTest, NamesTypedBareGetTheDataDirectoryAndSuffix) {
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "good.tox", ToxBytes(2));
   WriteBytes(folder / "e.dat", DatText({"Ab", "ppm", "3", "1 10 1", "2 10 5", "4 10 9"}));
   Harness h;
@@ -561,7 +516,7 @@ TEST(DataFilesTest, NamesTypedBareGetTheDataDirectoryAndSuffix) {
 }
 
 TEST(DataFilesTest, AnAsciiSaveOfSeveralCurvesAsksWhichOne) {
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "good.tox", ToxBytes(3));
   Harness h;
   h.keys.Type(ReadBinaryKeys("good.tox") + "sa\r");
@@ -573,7 +528,7 @@ TEST(DataFilesTest, AnAsciiSaveOfSeveralCurvesAsksWhichOne) {
 }
 
 TEST(DataFilesTest, OverwriteAnsweredNoLeavesTheFile) {
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "good.tox", ToxBytes(2));
   WriteBytes(folder / "old.tox", "ancien");
   for (const std::string answer : {"n\r", "\x1b"}) {
@@ -590,7 +545,7 @@ TEST(DataFilesTest, OverwriteAnsweredNoLeavesTheFile) {
 
 TEST(DataFilesTest, ASaveKeepsThePermissionBitsOfTheFileItReplaces) {
   ResetProgramState();
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "old.tox", "ancien");
   chmod((folder / "old.tox").c_str(), 0640);
   fs::create_symlink("old.tox", folder / "lien.tox");
@@ -607,7 +562,7 @@ TEST(DataFilesTest, ASaveKeepsThePermissionBitsOfTheFileItReplaces) {
 }
 
 TEST(DataFilesTest, ASaveToAFullDeviceSaysSo) {
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "good.tox", ToxBytes(2));
   fs::create_symlink("/dev/full", folder / "plein.tox");
   for (const std::string kind : {"b", "a"}) {
@@ -626,7 +581,7 @@ TEST(DataFilesTest, ASaveToAFullDeviceSaysSo) {
 // a full disk stands for a file-size limit, which makes writes fail the
 // same way.
 TEST(DataFilesTest, ASaveOntoAFullDiskLeavesTheOldFileWhole) {
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "good.tox", ToxBytes(3));
   const std::string old = ToxBytes(1, "ancien ");
   for (const std::string kind : {"b", "a"}) {
@@ -648,7 +603,7 @@ TEST(DataFilesTest, ASaveOntoAFullDiskLeavesTheOldFileWhole) {
 }
 
 TEST(DataFilesTest, ASaveIntoAnUnwritableDirectoryLeavesTheOldFileWhole) {
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "good.tox", ToxBytes(3));
   WriteBytes(folder / "old.tox", "ancien");
   chmod((folder / "old.tox").c_str(), 0666);  // the file itself could be written
@@ -668,7 +623,7 @@ TEST(DataFilesTest, ASaveIntoAnUnwritableDirectoryLeavesTheOldFileWhole) {
 }
 
 TEST(DataFilesTest, AFailedCreateAsksForTheNameAgain) {
-  ScratchFolder folder;
+  ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "good.tox", ToxBytes(2));
   Harness h;
   h.keys.Type(ReadBinaryKeys("good.tox") + "sb\r/cl50_no_such_dir/x.tox\r bon.tox\r");

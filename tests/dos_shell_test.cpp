@@ -8,13 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string>
 #include <thread>
 
 #include "curves/curve.h"
 #include "tests/harness.h"
+#include "tests/test_support.h"
 #include "tui/number_format.h"
 #include "tui/screen.h"
 
@@ -24,30 +23,18 @@ namespace fs = std::filesystem;
 
 class DosShellTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* comspec = std::getenv("COMSPEC")) kept_ = comspec;
-    std::string pattern = (fs::path(testing::TempDir()) / "cl50_dos_XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-  }
-  void TearDown() override {
-    if (kept_)
-      setenv("COMSPEC", kept_->c_str(), 1);
-    else
-      unsetenv("COMSPEC");
-    fs::remove_all(folder_);
-  }
-
   // An interpreter that leaves a mark in the folder, so that a test knows it ran.
   std::string MarkingInterpreter() const {
     const std::string script = folder_ + "/interpreter.sh";
-    std::ofstream(script) << "#!/bin/sh\necho ran > '" << folder_ << "/ran'\n";
+    WriteBytes(script, "#!/bin/sh\necho ran > '" + folder_ + "/ran'\n");
     fs::permissions(script, fs::perms::owner_all);
     return script;
   }
   bool InterpreterRan() const { return fs::exists(folder_ + "/ran"); }
 
-  std::optional<std::string> kept_;
-  std::string folder_;
+  EnvironmentScope comspec_{"COMSPEC"};  // the tests set it
+  ScratchDirectory scratch_;
+  const std::string& folder_ = scratch_.path;
 };
 
 TEST_F(DosShellTest, TheHintStandsAloneOnAGreyScreen) {

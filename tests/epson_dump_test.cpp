@@ -5,14 +5,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/program_state.h"
 #include "platform/graphics.h"
 #include "platform/printer.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -66,18 +64,14 @@ TEST_F(EpsonDump, TopRowOfABandIsBit7AndBottomRowBit0) {
 }
 
 TEST_F(EpsonDump, PrintGraphEpsonSendsTheStreamToThePrinterChannel) {
-  char pattern[] = "/tmp/cl50-epson-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  std::string path = std::string(pattern) + "/lpt";
-  setenv("CL50_PRINTER", path.c_str(), 1);
+  ScratchDirectory dir;
+  std::string path = dir / "lpt";
+  EnvironmentScope printer("CL50_PRINTER", path);
   Line(0, 0, 639, 479);
   PrintGraphEpson();
-  std::ifstream in(path, std::ios::binary);
-  std::string sent((std::istreambuf_iterator<char>(in)), {});
+  std::string sent = FileBytes(path);
   EXPECT_EQ(sent, EpsonDumpBytes());
   EXPECT_EQ(PrinterTakeError(), 0);
-  unsetenv("CL50_PRINTER");
-  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

@@ -1,24 +1,20 @@
 #include "tui/file_prompts.h"
 
 #include <filesystem>
-#include <fstream>
+#include <initializer_list>
 
 #include "app/data_location.h"
 #include "tests/harness.h"
+#include "tests/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ScratchFolder {
-  std::string path;
-  explicit ScratchFolder(std::initializer_list<const char*> files) {
-    std::string pattern = (fs::path(testing::TempDir()) / "cl50_prompt_XXXXXX").string();
-    path = mkdtemp(pattern.data());
-    for (const char* name : files) std::ofstream(path + "/" + name) << "x";
-  }
-  ~ScratchFolder() { fs::remove_all(path); }
-};
+// Puts a one-byte file of each name in `folder`.
+void PutFiles(const ScratchDirectory& folder, std::initializer_list<const char*> names) {
+  for (const char* name : names) WriteBytes(folder / name, "x");
+}
 
 TEST(CompleteFileName, DirectoryAndSuffix) {
   Harness h;
@@ -69,7 +65,8 @@ std::string Repeated(const std::string& utf8, int count) {
 // spans columns 5-76 under the full pattern, the rest of the row is blanked.
 TEST(SelectFileName, OneMatchInTheFullFiveColumnBox) {
   Harness h;
-  ScratchFolder folder({"ESSAI.TOX", "notes.txt"});
+  ScratchDirectory folder;
+  PutFiles(folder, {"ESSAI.TOX", "notes.txt"});
   DataDirectory = folder.path;
   DataFileMask = folder.path + "/*.TOX";
   h.keys.Type("\r\r");  // the pattern as offered, then the one file
@@ -92,7 +89,8 @@ TEST(SelectFileName, OneMatchInTheFullFiveColumnBox) {
 // comes back with the directory in front.
 TEST(SelectFileName, TypedPatternListsTheDataDirectorySorted) {
   Harness h;
-  ScratchFolder folder({"c.dat", "b.DAT", "A.DAT", "D.TOX"});
+  ScratchDirectory folder;
+  PutFiles(folder, {"c.dat", "b.DAT", "A.DAT", "D.TOX"});
   DataDirectory = folder.path;
   DataSuffix = "TOX";
   DataFileMask = folder.path + "/*.TOX";
@@ -112,7 +110,7 @@ TEST(SelectFileName, TypedPatternListsTheDataDirectorySorted) {
 // message and the prompt comes back, and no hidden ".DAT" file is made.
 TEST(OpenTextForWriting, AnEmptyNameIsRefusedAndAskedAgain) {
   Harness h;
-  ScratchFolder folder({});
+  ScratchDirectory folder;
   DataDirectory = folder.path;
   DataSuffix = "DAT";
   DefaultFileName = folder.path + "/EXEMPLE.DAT";

@@ -10,39 +10,20 @@
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "app/program_state.h"
+#include "tests/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetProgramState();
-    char pattern[] = "/tmp/cl50-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { ResetProgramState(); }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
   // A text file holding `bytes`, opened for reading.
@@ -52,7 +33,8 @@ class FilesTest : public ::testing::Test {
     ASSERT_EQ(TakeIoResult(), 0);
   }
 
-  std::string dir_;
+  ScratchDirectory scratch_;
+  const std::string& dir_ = scratch_.path;
   TextInputFile text_;
 };
 
@@ -269,21 +251,21 @@ TEST_F(FilesTest, WrittenLinesEndWithCrLfAndAppendKeepsTheFile) {
   EXPECT_TRUE(WriteTextPart(out, "a"));
   EXPECT_TRUE(WriteTextLine(out, "b"));
   EXPECT_TRUE(CloseTextOutput(out));
-  EXPECT_EQ(ReadBytes(Path("out.txt")), "\x82t\x82\r\nab\r\n");
+  EXPECT_EQ(FileBytes(Path("out.txt")), "\x82t\x82\r\nab\r\n");
 
   ASSERT_TRUE(AppendTextOutput(out, Path("out.txt")));
   EXPECT_TRUE(WriteTextLine(out, "more"));
   EXPECT_TRUE(CloseTextOutput(out));
-  EXPECT_EQ(ReadBytes(Path("out.txt")), "\x82t\x82\r\nab\r\nmore\r\n");
+  EXPECT_EQ(FileBytes(Path("out.txt")), "\x82t\x82\r\nab\r\nmore\r\n");
 
   ASSERT_TRUE(CreateTextOutput(out, Path("out.txt")));  // empties it
   EXPECT_TRUE(CloseTextOutput(out));
-  EXPECT_EQ(ReadBytes(Path("out.txt")), "");
+  EXPECT_EQ(FileBytes(Path("out.txt")), "");
 
   ASSERT_TRUE(AppendTextOutput(out, Path("new.txt")));  // created
   EXPECT_TRUE(WriteTextLine(out, ""));
   EXPECT_TRUE(CloseTextOutput(out));
-  EXPECT_EQ(ReadBytes(Path("new.txt")), "\r\n");
+  EXPECT_EQ(FileBytes(Path("new.txt")), "\r\n");
   EXPECT_EQ(TakeIoResult(), 0);
 }
 
@@ -401,7 +383,7 @@ TEST_F(FilesTest, NamesThatDoNotExistOpenTheOneFileMatchingWithoutCase) {
   ASSERT_TRUE(CreateTextOutput(out, Path("ESSAI.TOX")));
   EXPECT_TRUE(WriteTextLine(out, "2"));
   EXPECT_TRUE(CloseTextOutput(out));
-  EXPECT_EQ(ReadBytes(Path("essai.tox")), "2\r\n");
+  EXPECT_EQ(FileBytes(Path("essai.tox")), "2\r\n");
   EXPECT_FALSE(fs::exists(Path("ESSAI.TOX")));
   EXPECT_EQ(TakeIoResult(), 0);
 }

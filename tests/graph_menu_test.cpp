@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "graph/graph_menu.h"
@@ -14,34 +12,22 @@
 #include "stats/calculation_menu.h"
 #include "tests/harness.h"
 #include "tests/plot_fixture.h"
+#include "tests/test_support.h"
 #include "tui/menu_bar.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class GraphMenuTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/cl50-graph-menu-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    setenv("CL50_PRINTER", PrinterFile().c_str(), 1);
-  }
-  void TearDown() override {
-    ResetProgramState();
-    unsetenv("CL50_PRINTER");
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { ResetProgramState(); }  // closes the printer channel
   std::string PrinterFile() const { return dir_ + "/printer.out"; }
 
   Harness h;  // resets the program state
-  std::string dir_;
+  ScratchDirectory scratch_;
+  const std::string& dir_ = scratch_.path;
+  EnvironmentScope printer_{"CL50_PRINTER", PrinterFile()};
 };
 
 TEST_F(GraphMenuTest, EntryMarksOnlyTheCurrentCurve) {
@@ -175,7 +161,7 @@ TEST_F(GraphMenuTest, ImprimeSendsTheScreenAsEpsonBitImage) {
   EXPECT_TRUE(h.Run([] { RunGraphMenu(); }));
   EXPECT_FALSE(InGraphicsMode());
   EXPECT_EQ(GraphMenu.rememberedChoice, 9);
-  ExpectDumpOfPicture(ReadBytes(PrinterFile()));
+  ExpectDumpOfPicture(FileBytes(PrinterFile()));
   EXPECT_EQ(h.keys.bells, 0);
 }
 

@@ -1,9 +1,7 @@
 // The three listings ("Ecrit", "Ajuste", "Toxico"), the "Calculs" menu and
 // the parameter file, driven through the real menus where it matters.
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -15,29 +13,13 @@
 #include "stats/lc50_fit.h"
 #include "stats/parameter_listing.h"
 #include "tests/harness.h"
+#include "tests/test_support.h"
 #include "tui/number_format.h"
 #include "tui/report.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ScratchDirectory {
-  fs::path path;
-  ScratchDirectory() {
-    std::string pattern = (fs::path(testing::TempDir()) / "cl50_listing_XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~ScratchDirectory() { fs::remove_all(path); }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The lines of a UTF-8 block, as CP850.
 std::vector<std::string> Cp850Lines(const std::string& utf8) {
@@ -140,7 +122,7 @@ TEST(DataListing, EcritFromTheMainMenuShowsIt) {
 TEST(DataListing, TwoSavesFromTheMainMenuAccumulate) {
   Harness h;
   ScratchDirectory dir;
-  DataDirectory = dir.path.string();
+  DataDirectory = dir.path;
   LoadCurves({Essai(), Temoin()});
   h.keys.Type("es\r\x1b");
   h.keys.Type("es\r\x1b");
@@ -239,7 +221,7 @@ TEST(EstimateLc50, AjusteFromTheMenusShowsTheExample) {
 TEST(EstimateLc50, TheListingLinesAndTheSavedFileAreTheExample) {
   Harness h;
   ScratchDirectory dir;
-  DataDirectory = dir.path.string();
+  DataDirectory = dir.path;
   LoadCurves({Essai()});
   h.keys.Type("s\r\x1b");
   ASSERT_TRUE(h.Run([] {
@@ -520,7 +502,7 @@ TEST(SaveParameters, OffersTheThreeParametersAllMarked) {
 TEST(SaveParameters, EscAtTheTitleChangesNothing) {
   Harness h;
   ScratchDirectory dir;
-  DataDirectory = dir.path.string();
+  DataDirectory = dir.path;
   LoadCurves(TwoFittedCurves());
   h.keys.Type("cfEssai\x1b");
   EXPECT_FALSE(h.Run([] { RunMainLoop(); }));
@@ -531,7 +513,7 @@ TEST(SaveParameters, EscAtTheTitleChangesNothing) {
 TEST(SaveParameters, TheTitleTypedLastsEvenWhenTheListIsLeftWithEsc) {
   Harness h;
   ScratchDirectory dir;
-  DataDirectory = dir.path.string();
+  DataDirectory = dir.path;
   LoadCurves(TwoFittedCurves());
   h.keys.Type("cfÉtude 3\r\x1b");
   EXPECT_FALSE(h.Run([] { RunMainLoop(); }));
@@ -543,7 +525,7 @@ TEST(SaveParameters, TheTitleTypedLastsEvenWhenTheListIsLeftWithEsc) {
 TEST(SaveParameters, NothingMarkedWritesNoFileAndAsksNoName) {
   Harness h;
   ScratchDirectory dir;
-  DataDirectory = dir.path.string();
+  DataDirectory = dir.path;
   const std::string dataFile = DefaultFileName;
   LoadCurves(TwoFittedCurves());
   h.keys.Type("cf\r");
@@ -564,7 +546,7 @@ const char* const ToxicoDatExample =
 TEST(SaveParameters, ProposesToxicoDatInTheDataDirectory) {
   Harness h;
   ScratchDirectory dir;
-  DataDirectory = dir.path.string();
+  DataDirectory = dir.path;
   LoadCurves(TwoFittedCurves());
   h.keys.Type("cf\r\r");  // the title, the list with its three marks
   EXPECT_FALSE(h.Run([] { RunMainLoop(); }));
@@ -575,7 +557,7 @@ TEST(SaveParameters, ProposesToxicoDatInTheDataDirectory) {
 TEST(SaveParameters, WritesTheExampleToToxicoDatAndKeepsTheDataFileName) {
   Harness h;
   ScratchDirectory dir;
-  DataDirectory = dir.path.string();
+  DataDirectory = dir.path;
   const std::string dataFile = DefaultFileName;
   LoadCurves(TwoFittedCurves());
   h.keys.Type("cf\r\r\r");
@@ -588,7 +570,7 @@ TEST(SaveParameters, WritesTheExampleToToxicoDatAndKeepsTheDataFileName) {
 TEST(SaveParameters, OnlyLc50MarkedGivesOneColumn) {
   Harness h;
   ScratchDirectory dir;
-  DataDirectory = dir.path.string();
+  DataDirectory = dir.path;
   std::vector<Curve> curves = ThreeCurves();
   LoadCurves(curves);
   h.keys.Type("cf\r ");  // unmark "log CL50"

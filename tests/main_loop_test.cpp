@@ -1,10 +1,8 @@
 #include "app/main_loop.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "curves/curve.h"
 #include "tests/harness.h"
+#include "tests/test_support.h"
 #include "tui/menu_bar.h"
 
 namespace {
@@ -100,15 +98,13 @@ TEST(MainLoop, WithCurvesTheDataCommandsRun) {
 // "Lit" of an empty binary file empties the table: the data commands are
 // refused again.
 TEST(MainLoop, AfterReadingAnEmptyFileTheDataCommandsAreRefusedAgain) {
-  namespace fs = std::filesystem;
-  std::string pattern = (fs::path(testing::TempDir()) / "cl50_loop_XXXXXX").string();
-  std::string folder = mkdtemp(pattern.data());
-  std::ofstream(folder + "/VIDE.TOX").close();
+  ScratchDirectory folder;
+  WriteBytes(folder / "VIDE.TOX", "");
   Harness h;
-  h.keys.Type("lf\rb\r");            // from a binary file
-  h.keys.Type(folder + "/*.TOX\r");  // the pattern typed over the offered one
-  h.keys.Type("\r");                 // the one file of the list
-  h.keys.Type("x");                  // "Nombre de courbes hors de l'intervalle [1..50] !"
+  h.keys.Type("lf\rb\r");           // from a binary file
+  h.keys.Type(folder / "*.TOX\r");  // the pattern typed over the offered one
+  h.keys.Type("\r");                // the one file of the list
+  h.keys.Type("x");                 // "Nombre de courbes hors de l'intervalle [1..50] !"
   h.keys.Type("e");
   EXPECT_FALSE(h.Run([] {
     StartProgram();
@@ -117,7 +113,6 @@ TEST(MainLoop, AfterReadingAnEmptyFileTheDataCommandsAreRefusedAgain) {
   }));
   EXPECT_EQ(Curves.count, 0);
   EXPECT_EQ(h.Text(25, 1, 29), "Introduisez les données SVP !");
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -9,21 +9,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/program_state.h"
 #include "platform/files.h"
+#include "tests/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string AllByteValues() {
   std::string bytes;
@@ -33,35 +27,28 @@ std::string AllByteValues() {
 
 class PrinterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetProgramState();
-    char pattern[] = "/tmp/cl50-printer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    ResetProgramState();
-    unsetenv("CL50_PRINTER");
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }  // ends the job before the files go
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   void Target(const std::string& target) { setenv("CL50_PRINTER", target.c_str(), 1); }
 
-  std::string dir_;
+  EnvironmentScope printer_{"CL50_PRINTER"};
+  ScratchDirectory scratch_;
+  const std::string& dir_ = scratch_.path;
 };
 
 TEST_F(PrinterTest, EveryByteReachesTheFileUnchangedAndIsAppended) {
-  std::ofstream(Path("printer.out"), std::ios::binary) << "before";
+  WriteBytes(Path("printer.out"), "before");
   Target(Path("printer.out"));
   EXPECT_TRUE(PrinterWrite(AllByteValues()));
   EXPECT_TRUE(PrinterClose());
-  EXPECT_EQ(ReadBytes(Path("printer.out")), "before" + AllByteValues());
+  EXPECT_EQ(FileBytes(Path("printer.out")), "before" + AllByteValues());
   // Many one-byte writes pass the buffer in order.
   std::string many;
   for (int i = 0; i < 10000; ++i) many += static_cast<char>('a' + i % 26);
   for (char c : many) ASSERT_TRUE(PrinterWrite(&c, 1));
   EXPECT_TRUE(PrinterClose());
-  EXPECT_EQ(ReadBytes(Path("printer.out")), "before" + AllByteValues() + many);
+  EXPECT_EQ(FileBytes(Path("printer.out")), "before" + AllByteValues() + many);
   EXPECT_EQ(PrinterTakeError(), 0);
 }
 
@@ -77,17 +64,17 @@ TEST_F(PrinterTest, UnsetItAppendsToLpt1InTheStartDirectory) {
   EXPECT_FALSE(fs::exists(Path("LPT1.PRN")));  // nothing printed, nothing created
   EXPECT_TRUE(PrinterWrite("\x1B" "K\r\n"));
   EXPECT_TRUE(PrinterClose());
-  EXPECT_EQ(ReadBytes(Path("LPT1.PRN")), "\x1B" "K\r\n");
+  EXPECT_EQ(FileBytes(Path("LPT1.PRN")), "\x1B" "K\r\n");
 }
 
 TEST_F(PrinterTest, ACommandReceivesTheBytes) {
   Target("|cat > '" + Path("piped.out") + "'");
   EXPECT_TRUE(PrinterWrite(AllByteValues()));
   EXPECT_TRUE(PrinterClose());  // waits for the command
-  EXPECT_EQ(ReadBytes(Path("piped.out")), AllByteValues());
+  EXPECT_EQ(FileBytes(Path("piped.out")), AllByteValues());
   EXPECT_TRUE(PrinterWrite("second job"));  // a new command for the next job
   EXPECT_TRUE(PrinterClose());
-  EXPECT_EQ(ReadBytes(Path("piped.out")), "second job");
+  EXPECT_EQ(FileBytes(Path("piped.out")), "second job");
   EXPECT_EQ(PrinterTakeError(), 0);
 }
 
@@ -122,7 +109,7 @@ TEST_F(PrinterTest, AnUnwritableTargetFailsWithItsFileCode) {
   Target(Path("printer.out"));  // a later print opens the channel again
   EXPECT_TRUE(PrinterWrite("ok"));
   EXPECT_TRUE(PrinterClose());
-  EXPECT_EQ(ReadBytes(Path("printer.out")), "ok");
+  EXPECT_EQ(FileBytes(Path("printer.out")), "ok");
 }
 
 TEST_F(PrinterTest, ANamedPipeNeitherHoldsNorEndsTheProgram) {

@@ -1,12 +1,10 @@
 #include "tui/report.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -14,41 +12,21 @@
 #include "platform/cp850.h"
 #include "platform/printer.h"
 #include "tests/harness.h"
+#include "tests/test_support.h"
 #include "tui/number_format.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A directory of its own for each test, removed afterwards.
-struct ScratchDirectory {
-  fs::path path;
-  ScratchDirectory() {
-    std::string pattern = (fs::path(testing::TempDir()) / "cl50_report_XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~ScratchDirectory() { fs::remove_all(path); }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
-
 // Points the printer channel at a target for one test.
 struct PrinterTargetScope {
-  explicit PrinterTargetScope(const std::string& target) {
-    setenv("CL50_PRINTER", target.c_str(), 1);
+  explicit PrinterTargetScope(const std::string& target) : variable("CL50_PRINTER", target) {
     ResetPrinter();
   }
-  ~PrinterTargetScope() {
-    ResetPrinter();
-    unsetenv("CL50_PRINTER");
-  }
+  ~PrinterTargetScope() { ResetPrinter(); }
+  EnvironmentScope variable;
 };
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 void FillReport(int lines) {
   ReportClear();
@@ -175,10 +153,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- saving -------------------------------------------------------------------
 
-TEST(ReportSave, TwoSavesToTheDefaultNameAccumulate) {
+// Saving: the harness (which resets the program state) and a data
+// directory of the test's own.
+class ReportSave : public testing::Test {
+ protected:
+  ReportSave() { DataDirectory = dir.path; }
   Harness h;
   ScratchDirectory dir;
-  DataDirectory = dir.path.string();
+};
+
+TEST_F(ReportSave, TwoSavesToTheDefaultNameAccumulate) {
   FillReport(3);
   h.keys.Type("s");
   h.keys.Type("\r");
@@ -188,10 +172,7 @@ TEST(ReportSave, TwoSavesToTheDefaultNameAccumulate) {
   EXPECT_EQ(ReportFileName, dir / "EXEMPLE.OUT");
 }
 
-TEST(ReportSave, PromptOnRow25WithTheDefaultName) {
-  Harness h;
-  ScratchDirectory dir;
-  DataDirectory = dir.path.string();
+TEST_F(ReportSave, PromptOnRow25WithTheDefaultName) {
   FillReport(3);
   h.keys.Type("s");
   EXPECT_FALSE(h.Run([] { ReportShow(""); }));
@@ -201,10 +182,7 @@ TEST(ReportSave, PromptOnRow25WithTheDefaultName) {
   EXPECT_EQ(h.Attr(25, 17), 0x70);
 }
 
-TEST(ReportSave, SavedBytesAreTheStoredCp850Bytes) {
-  Harness h;
-  ScratchDirectory dir;
-  DataDirectory = dir.path.string();
+TEST_F(ReportSave, SavedBytesAreTheStoredCp850Bytes) {
   ReportClear();
   ReportAddLine("");
   ReportAddLine("  N\xF8 Tu\x82s \xCD\xC4");
@@ -213,10 +191,9 @@ TEST(ReportSave, SavedBytesAreTheStoredCp850Bytes) {
   EXPECT_EQ(FileBytes(dir / "EXEMPLE.OUT"), "\r\n  N\xF8 Tu\x82s \xCD\xC4\r\n");
 }
 
-TEST(ReportSave, ANameInAnotherDirectoryIsProposedInTheDataDirectoryNextTime) {
-  Harness h;
-  ScratchDirectory data, other;
-  DataDirectory = data.path.string();
+TEST_F(ReportSave, ANameInAnotherDirectoryIsProposedInTheDataDirectoryNextTime) {
+  const ScratchDirectory& data = dir;  // the data directory
+  ScratchDirectory other;
   FillReport(2);
   h.keys.Type("s");
   h.keys.Type(other / "Suite.lst");
@@ -229,10 +206,7 @@ TEST(ReportSave, ANameInAnotherDirectoryIsProposedInTheDataDirectoryNextTime) {
   EXPECT_EQ(h.Text(25, 1, static_cast<int>(expected.size())), expected);
 }
 
-TEST(ReportSave, EscAtThePromptWritesNothing) {
-  Harness h;
-  ScratchDirectory dir;
-  DataDirectory = dir.path.string();
+TEST_F(ReportSave, EscAtThePromptWritesNothing) {
   FillReport(2);
   h.keys.Type("s\x1b");
   EXPECT_FALSE(h.Run([] { ReportShow(""); }));
@@ -240,10 +214,7 @@ TEST(ReportSave, EscAtThePromptWritesNothing) {
   EXPECT_EQ(h.Text(25, 1, 8), "↑↓-ligne");  // the key help is back
 }
 
-TEST(ReportSave, AFailedOpenShowsTheMessage) {
-  Harness h;
-  ScratchDirectory dir;
-  DataDirectory = dir.path.string();
+TEST_F(ReportSave, AFailedOpenShowsTheMessage) {
   FillReport(2);
   h.keys.Type("s");
   h.keys.Type(dir / "nulle/part/A.OUT");
@@ -252,10 +223,7 @@ TEST(ReportSave, AFailedOpenShowsTheMessage) {
   EXPECT_EQ(h.Text(25, 1, 19), "Chemin non trouvé !");
 }
 
-TEST(ReportSave, AfterAFailedOpenThePromptComesBackWithTheNameAsTyped) {
-  Harness h;
-  ScratchDirectory dir;
-  DataDirectory = dir.path.string();
+TEST_F(ReportSave, AfterAFailedOpenThePromptComesBackWithTheNameAsTyped) {
   FillReport(2);
   h.keys.Type("s");
   h.keys.Type(dir / "nulle/A.OUT");
@@ -265,10 +233,7 @@ TEST(ReportSave, AfterAFailedOpenThePromptComesBackWithTheNameAsTyped) {
   EXPECT_EQ(h.Text(25, 1, static_cast<int>(expected.size())), expected);
 }
 
-TEST(ReportSave, AfterAFailedOpenAnotherNameIsWritten) {
-  Harness h;
-  ScratchDirectory dir;
-  DataDirectory = dir.path.string();
+TEST_F(ReportSave, AfterAFailedOpenAnotherNameIsWritten) {
   FillReport(2);
   h.keys.Type("s");
   h.keys.Type(dir / "nulle/A.OUT");
@@ -280,18 +245,16 @@ TEST(ReportSave, AfterAFailedOpenAnotherNameIsWritten) {
   EXPECT_EQ(h.keys.bells, 1);
 }
 
-TEST(ReportSave, AFailedWriteIsReported) {
+TEST_F(ReportSave, AFailedWriteIsReported) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  Harness h;
   FillReport(5);
   h.keys.Type("s/dev/full\r");
   EXPECT_FALSE(h.Run([] { ReportShow(""); }));
   EXPECT_EQ(h.Text(25, 1, 36), "Erreur d'écriture (disque plein ?) !");
 }
 
-TEST(ReportSave, AfterAFailedWriteTheViewerGoesOn) {
+TEST_F(ReportSave, AfterAFailedWriteTheViewerGoesOn) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  Harness h;
   FillReport(5);
   h.keys.Type("s/dev/full\r \x1b");
   ASSERT_TRUE(h.Run([] { ReportShow(""); }));
@@ -437,7 +400,7 @@ TEST_P(ReportPrintFailure, TheViewerGoesOnAndSaves) {
   ScratchDirectory dir;
   const PrinterFailureCase& c = GetParam();
   PrinterTargetScope printer(c.target[0] == '|' ? c.target : dir / c.target);
-  DataDirectory = dir.path.string();
+  DataDirectory = dir.path;
   FillReport(3);
   h.keys.Type("i ");  // print, then the message's key
   h.keys.Type("s\r\x1b");

@@ -11,23 +11,13 @@
 #include "curves/table_commands.h"
 #include "platform/cp850.h"
 #include "tests/harness.h"
+#include "tests/test_support.h"
 #include "tui/number_format.h"
 #include "tui/report.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ScratchFolder {
-  std::string path;
-  ScratchFolder() {
-    // Short, so that names under it fit the 29 cells of the directory field.
-    std::string pattern = "/tmp/c5sXXXXXX";
-    path = mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() { fs::remove_all(path); }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
 
 // Runs the main loop over a table of one curve (12.5, 25, 50 mg/l).
 bool RunWithOneCurve(Harness& h) {
@@ -170,7 +160,8 @@ class DataLocationTest : public ::testing::Test {
     h.keys.Type("\r");
   }
 
-  ScratchFolder folder_;
+  // Short, so that names under it fit the 29 cells of the directory field.
+  ScratchDirectory folder_{"/tmp/c5s"};
   Harness h;
 };
 

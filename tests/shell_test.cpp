@@ -8,39 +8,20 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
+
+#include "tests/test_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 void NoteInterrupt(int) {}
 
-// Sets environment variables for one test and puts them back afterwards.
+// The tests set COMSPEC and SHELL; both are put back afterwards.
 class ShellTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : {"COMSPEC", "SHELL"}) {
-      const char* value = std::getenv(name);
-      saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-    }
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  EnvironmentScope comspec_{"COMSPEC"};
+  EnvironmentScope shell_{"SHELL"};
 };
 
 TEST_F(ShellTest, TheInterpreterIsComspecElseShellElseBinSh) {
@@ -80,15 +61,13 @@ TEST_F(ShellTest, StartErrorsOfMemoryAreTellable) {
 }
 
 TEST_F(ShellTest, TheChildStartsWithDefaultSignalsAndThePromptKeyIsOursAgain) {
-  char pattern[] = "/tmp/cl50-shell-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
-  const std::string script = dir + "/interpreter";
-  const std::string report = dir + "/signals";
+  ScratchDirectory dir;
+  const std::string script = dir / "interpreter";
+  const std::string report = dir / "signals";
   // grep takes the interpreter's place, keeping its blocked and ignored
   // signals (the shell blocks signals for a moment while it forks).
-  std::ofstream(script) << "#!/bin/sh\nexec grep -E '^Sig(Ign|Blk):' /proc/self/status > '"
-                        << report << "'\n";
+  WriteBytes(script, "#!/bin/sh\nexec grep -E '^Sig(Ign|Blk):' /proc/self/status > '" + report +
+                         "'\n");
   chmod(script.c_str(), 0755);
   setenv("COMSPEC", script.c_str(), 1);
 
@@ -123,7 +102,6 @@ TEST_F(ShellTest, TheChildStartsWithDefaultSignalsAndThePromptKeyIsOursAgain) {
   struct sigaction now {};
   sigaction(SIGINT, &oldInterrupt, &now);
   EXPECT_EQ(now.sa_handler, NoteInterrupt);  // ignored only while the child ran
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -26,7 +26,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -39,6 +38,7 @@
 #include "platform/console.h"
 #include "platform/console_memory.h"
 #include "platform/keys.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -202,10 +202,6 @@ std::string OldRecordBytes(const Curve& curve) {
   return bytes;
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // The files the walk finds: good ones of every kind, and the refused ones
 // (too many curves, a record that was never written by the program, a point
 // count out of range, bad numbers).
@@ -215,22 +211,22 @@ void FillFolder(const fs::path& work) {
   three[0].logLc50 = 0.5;
   three[0].sigma = 0.25;
   three[0].lc50 = 3.1622776601683795;
-  WriteFile(work / "ESSAI.TOX", ToxBytes(three));
-  WriteFile(work / "PLEIN.TOX", ToxBytes(std::vector<Curve>(48, SampleCurve("Plein", 5, 2))));
-  WriteFile(work / "ANCIEN.TOX", OldRecordBytes(SampleCurve("Ancien", 4, 3)) +
-                                     OldRecordBytes(SampleCurve("Vieux", 3, 1)));
-  WriteFile(work / "VIDE.TOX", "");
-  WriteFile(work / "BOUT.TOX", ToxBytes({SampleCurve("Bout", 3, 1)}) + std::string(340, '\x55'));
+  WriteBytes(work / "ESSAI.TOX", ToxBytes(three));
+  WriteBytes(work / "PLEIN.TOX", ToxBytes(std::vector<Curve>(48, SampleCurve("Plein", 5, 2))));
+  WriteBytes(work / "ANCIEN.TOX", OldRecordBytes(SampleCurve("Ancien", 4, 3)) +
+                                      OldRecordBytes(SampleCurve("Vieux", 3, 1)));
+  WriteBytes(work / "VIDE.TOX", "");
+  WriteBytes(work / "BOUT.TOX", ToxBytes({SampleCurve("Bout", 3, 1)}) + std::string(340, '\x55'));
   std::string hostile = ToxBytes({SampleCurve("Hostile", 3, 1)});
   hostile[0] = '\xFF';   // title length past its field
   hostile[34] = '\xE7';  // point count 999
   hostile[35] = '\x03';
-  WriteFile(work / "HOSTILE.TOX", hostile);
-  WriteFile(work / "ESSAI.DAT",
+  WriteBytes(work / "HOSTILE.TOX", hostile);
+  WriteBytes(work / "ESSAI.DAT",
             "Lot 7\r\nmg/l\r\n4\r\n 1.0000E+0000 10 1\r\n2 10 3\n5 10 6\r\n10 10 9\r\n");
-  WriteFile(work / "COURT.DAT", "Court\r\nppm\r\n2\r\n1 10 1\r\n2 10 5\r\n");
-  WriteFile(work / "VIRGULE.DAT", "Virgule\r\nppm\r\n3\r\n1,5 10 1\r\n2 10 5\r\n4 10 8\r\n");
-  WriteFile(work / "TROU.DAT", "Trou\r\nppm\r\n6\r\n1 10 1\r\n2 10 5\r\n");
+  WriteBytes(work / "COURT.DAT", "Court\r\nppm\r\n2\r\n1 10 1\r\n2 10 5\r\n");
+  WriteBytes(work / "VIRGULE.DAT", "Virgule\r\nppm\r\n3\r\n1,5 10 1\r\n2 10 5\r\n4 10 8\r\n");
+  WriteBytes(work / "TROU.DAT", "Trou\r\nppm\r\n6\r\n1 10 1\r\n2 10 5\r\n");
 }
 
 // Open descriptors, counted without /proc (absent after chroot).
@@ -351,11 +347,8 @@ struct Watchdog {
 }
 
 TEST(Soak, RandomKeysThroughTheWholeProgram) {
-  std::string pattern = (fs::path(testing::TempDir()) / "cl50_soak_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path folder = pattern;
-  EXPECT_EXIT(Walk(folder), testing::ExitedWithCode(0), "");
-  fs::remove_all(folder);
+  ScratchDirectory folder;
+  EXPECT_EXIT(Walk(folder.path), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

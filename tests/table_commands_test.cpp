@@ -7,8 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,43 +15,12 @@
 #include "curves/tox_record.h"
 #include "platform/cp850.h"
 #include "tests/harness.h"
+#include "tests/test_support.h"
 #include "tui/number_format.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ScratchFolder {
-  std::string path;
-  ScratchFolder() {
-    std::string pattern = (fs::path(testing::TempDir()) / "cl50_table_XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() { fs::remove_all(path); }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// A curve of 3 points whose fit results tell it apart.
-Curve MakeCurve(const std::string& title, double tag) {
-  Curve curve;
-  curve.title = title;
-  curve.abscissaTitle = "mg/l";
-  curve.pointCount = 3;
-  for (int i = 0; i < 3; ++i) curve.points[i] = {10.0 * (i + 1), 10, static_cast<int16_t>(3 * i)};
-  curve.logLc50 = tag;
-  curve.sigma = 0.5;
-  curve.lc50 = 2 * tag;
-  return curve;
-}
 
 // The table holds curves titled by `titles`, curve i tagged i.
 void FillTable(const std::vector<std::string>& titles) {
@@ -342,7 +309,7 @@ class TransferTest : public ::testing::Test {
     h.keys.Type("\r");
   }
 
-  ScratchFolder folder_;
+  ScratchDirectory folder_;
   Harness h;  // before SetUp, which points the data directory at the folder
 };
 

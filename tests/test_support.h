@@ -1,0 +1,144 @@
+#pragma once
+// Support shared by the test files: scratch directories, whole files as
+// bytes, environment variables set for one scope, and a curve told apart
+// by its fit results. The scripted console is in tests/harness.h.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "curves/curve.h"
+
+// Whether a scratch directory is also the current directory while it lasts.
+enum class ScratchEntry { Stay, Enter };
+
+// A fresh directory for one test, removed with all it holds at the end. Its
+// name starts with `prefix`, under testing::TempDir() unless the prefix is
+// an absolute path. Entered, it is the current directory until then and the
+// one before comes back first. Tests may take the directory's own rights
+// away: they are given back before the removal.
+struct ScratchDirectory {
+  std::string path;
+  std::string previous;  // the current directory before, when entered
+
+  explicit ScratchDirectory(ScratchEntry entry = ScratchEntry::Stay)
+      : ScratchDirectory("cl50_", entry) {}
+
+  explicit ScratchDirectory(const std::string& prefix, ScratchEntry entry = ScratchEntry::Stay) {
+    namespace fs = std::filesystem;
+    const fs::path start =
+        prefix.starts_with('/') ? fs::path(prefix) : fs::path(testing::TempDir()) / prefix;
+    std::string pattern = start.string() + "XXXXXX";
+    // A test that went on without its directory could write anywhere.
+    if (mkdtemp(pattern.data()) == nullptr) {
+      const int error = errno;
+      Abandon(error, "cannot make a directory from " + pattern);
+    }
+    path = pattern;
+    if (entry == ScratchEntry::Enter) Enter();
+  }
+
+  ~ScratchDirectory() {
+    namespace fs = std::filesystem;
+    if (!previous.empty() && chdir(previous.c_str()) != 0) {
+      const int refusal = errno;
+      ADD_FAILURE() << "cannot go back to " << previous << ": " << std::strerror(refusal);
+    }
+    std::error_code error;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, error);
+    fs::remove_all(path, error);
+    if (error) ADD_FAILURE() << "cannot remove " << path << ": " << error.message();
+  }
+
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  std::string operator/(const std::string& name) const { return path + "/" + name; }
+
+  // The names in the directory, sorted, hidden ones included.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  void Enter() {
+    std::error_code error;
+    previous = std::filesystem::current_path(error).string();
+    if (error) Abandon(error.value(), "cannot read the current directory");
+    if (chdir(path.c_str()) != 0) {
+      const int refusal = errno;
+      Abandon(refusal, "cannot enter " + path);
+    }
+  }
+
+  [[noreturn]] static void Abandon(int error, const std::string& why) {
+    std::fprintf(stderr, "ScratchDirectory: %s: %s\n", why.c_str(), std::strerror(error));
+    std::abort();
+  }
+};
+
+// The whole file as bytes ("" when it cannot be read).
+inline std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Makes `path` a file holding exactly `bytes`.
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Keeps an environment variable as it is and gives it back at the end of
+// the scope (unset if it was); with a value, sets it meanwhile.
+struct EnvironmentScope {
+  std::string name;
+  std::optional<std::string> kept;
+
+  explicit EnvironmentScope(std::string variable) : name(std::move(variable)) {
+    if (const char* value = std::getenv(name.c_str())) kept = value;
+  }
+  EnvironmentScope(std::string variable, const std::string& value)
+      : EnvironmentScope(std::move(variable)) {
+    setenv(name.c_str(), value.c_str(), 1);
+  }
+  ~EnvironmentScope() {
+    if (kept)
+      setenv(name.c_str(), kept->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+
+  EnvironmentScope(const EnvironmentScope&) = delete;
+  EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+};
+
+// A curve of 3 valid points (10, 20, 30 mg/l; 0, 3, 6 of 10) whose fit
+// results tell it apart: log CL50 `tag`, CL50 2 * `tag`.
+inline Curve MakeCurve(const std::string& title, double tag) {
+  Curve curve;
+  curve.title = title;
+  curve.abscissaTitle = "mg/l";
+  curve.pointCount = 3;
+  for (int i = 0; i < 3; ++i) curve.points[i] = {10.0 * (i + 1), 10, static_cast<int16_t>(3 * i)};
+  curve.logLc50 = tag;
+  curve.sigma = 0.5;
+  curve.lc50 = 2 * tag;
+  return curve;
+}
