@@ -197,12 +197,17 @@ bool OpenDescriptor(std::string_view path, int flags, FileDescriptor& fd) {
     SetIoFailure(code);
     return false;
   }
-  const int raw = RetryOnInterrupt([&] { return open(host.c_str(), flags | O_CLOEXEC, 0666); });
+  // Opened without waiting, so that a named pipe with nobody at the other
+  // end fails or reads as empty instead of holding the program; the reads
+  // and writes that follow wait as usual.
+  const int raw =
+      RetryOnInterrupt([&] { return open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666); });
   if (raw < 0) {
     SetIoFailure(HostErrnoCode(errno, host));
     return false;
   }
   FileDescriptor opened(raw);
+  fcntl(raw, F_SETFL, fcntl(raw, F_GETFL) & ~O_NONBLOCK);
   struct stat st;
   if (fstat(raw, &st) == 0 && S_ISDIR(st.st_mode)) {
     SetIoFailure(IoAccessDenied);

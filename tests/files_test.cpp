@@ -517,3 +517,24 @@ TEST(FileListLayoutTest, CellsGrowToTheLongestNameAndNamesFitTheRows) {
 }
 
 }  // namespace
+
+// A named pipe with nobody at the other end neither holds the program nor
+// passes for a good file.
+TEST(FilesPipe, ANamedPipeWithoutAPeerDoesNotWait) {
+  ScratchDirectory dir;
+  const std::string fifo = dir / "TUBE.DAT";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  alarm(10);  // a wait would fail the test instead of hanging it
+  TextOutputFile out;
+  EXPECT_FALSE(CreateTextOutput(out, fifo));
+  EXPECT_NE(TakeIoResult(), 0);
+  TextInputFile in;
+  ASSERT_TRUE(OpenTextInput(in, fifo));
+  std::string line;
+  EXPECT_TRUE(ReadTextLine(in, line));
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(AtEndOfText(in));
+  CloseTextInput(in);
+  alarm(0);
+  TakeIoResult();
+}
