@@ -108,6 +108,8 @@ struct Justification {
   int horiz, vert;
 };
 
+void PrintTo(const Justification& j, std::ostream* out) { *out << j.horiz << "," << j.vert; }
+
 class GraphicsJustify : public ::testing::TestWithParam<Justification> {};
 
 TEST_P(GraphicsJustify, PlacesTheTextAroundThePoint) {

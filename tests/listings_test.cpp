@@ -137,6 +137,10 @@ struct TableCase {
   std::vector<int> widths;  // of each table's rules
 };
 
+void PrintTo(const TableCase& c, std::ostream* out) {
+  *out << c.curves << " curves, " << c.perTable << " per table";
+}
+
 class DataListingTables : public testing::TestWithParam<TableCase> {};
 
 TEST_P(DataListingTables, OneTablePerGroupOfCurves) {
@@ -269,6 +273,8 @@ struct FailureCase {
   std::vector<PointRow> points;
   const char* message;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class EstimateFailure : public testing::TestWithParam<FailureCase> {};
 

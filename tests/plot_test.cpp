@@ -239,6 +239,8 @@ struct AspectCase {
   bool labels, symbols, observedLine, fittedCurve;
 };
 
+void PrintTo(const AspectCase& c, std::ostream* out) { *out << "aspect " << int(c.aspect); }
+
 class PlotAspect : public Plot, public ::testing::WithParamInterface<AspectCase> {};
 
 TEST_P(PlotAspect, DrawsWhatTheAspectAsksFor) {
