@@ -14,7 +14,6 @@ struct ConsoleState {
   uint8_t cursorStart = 6, cursorEnd = 7;
   bool pendingScan = false;
   uint8_t scanCode = 0;
-  bool dirty = true;
 };
 
 ConsoleState Console;
@@ -30,7 +29,6 @@ void PutCell(uint8_t ch) {
   if (Console.column <= Console.windowRight && Console.row <= Console.windowBottom) {
     Console.grid.cells[Console.row - 1][Console.column - 1] = {ch, Console.colour};
     ++Console.column;
-    Console.dirty = true;
   }
 }
 
@@ -38,7 +36,6 @@ void PutCell(uint8_t ch) {
 
 void ConsoleAttach(ConsoleBackend* backend) {
   Backend = backend;
-  Console.dirty = true;
 }
 
 ConsoleBackend* AttachedConsole() { return Backend; }
@@ -97,13 +94,11 @@ void ClearWindow() {
       Console.grid.cells[r - 1][c - 1] = {' ', Console.colour};
   Console.column = Console.windowLeft;
   Console.row = Console.windowTop;
-  Console.dirty = true;
 }
 
 void ClearToEndOfLine() {
   for (int c = Console.column; c <= Console.windowRight; ++c)
     Console.grid.cells[Console.row - 1][c - 1] = {' ', Console.colour};
-  Console.dirty = true;
 }
 
 void SoundBell() {
@@ -114,7 +109,6 @@ void ConsoleFlush() {
   if (!Backend) return;
   int column = std::min(Console.column, ScreenColumns);
   Backend->Present(Console.grid, Console.row, column, LookOf(Console.cursorStart, Console.cursorEnd));
-  Console.dirty = false;
 }
 
 uint8_t ReadKeyByte() {
@@ -154,7 +148,6 @@ void ConsoleSuspend() {
 void ConsoleResume() {
   if (!Backend) return;
   Backend->Resume();
-  Console.dirty = true;
 }
 
 void ConsoleShowLineWhileSuspended(std::string_view cp850) {

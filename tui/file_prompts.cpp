@@ -30,23 +30,12 @@ FileChoice ListMatchingFiles(std::vector<std::string> found) {
   if (found.size() > static_cast<size_t>(MaxListedFiles)) found.resize(MaxListedFiles);
   FileListLayout layout = LayOutFileList(found);
   found.resize(layout.count);
-  FileChoice choice{{}, {}, layout.columns};
   std::vector<std::string> padded;
   for (const auto& name : found) padded.push_back(PadRight(name, layout.nameWidth));
-  // Sort the padded cells and carry the real names along.
-  std::vector<size_t> order(found.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::vector<std::string> sorted = padded;
-  SortFileNames(sorted);
-  std::vector<bool> used(found.size(), false);
-  for (const auto& cell : sorted) {
-    for (size_t i = 0; i < padded.size(); ++i)
-      if (!used[i] && padded[i] == cell) {
-        used[i] = true;
-        choice.cells.push_back(cell.substr(0, layout.nameWidth));
-        choice.names.push_back(found[i]);
-        break;
-      }
+  FileChoice choice{{}, {}, layout.columns};
+  for (size_t k : SortedFileOrder(padded)) {
+    choice.cells.push_back(padded[k].substr(0, layout.nameWidth));
+    choice.names.push_back(found[k]);
   }
   return choice;
 }
@@ -79,14 +68,22 @@ void CompleteFileNameWith(std::string& name, const std::string& suffix) {
 
 void CompleteFileName(std::string& name) { CompleteFileNameWith(name, DataSuffix); }
 
-void SortFileNames(std::vector<std::string>& names) {
-  size_t n = names.size();
-  for (size_t i = 0; i + 1 < n; ++i) {
+std::vector<size_t> SortedFileOrder(const std::vector<std::string>& names) {
+  std::vector<size_t> order(names.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  for (size_t i = 0; i + 1 < order.size(); ++i) {
     size_t m = i;
-    for (size_t j = i + 1; j < n; ++j)
-      if (names[j] < names[m]) m = j;
-    std::swap(names[i], names[m]);
+    for (size_t j = i + 1; j < order.size(); ++j)
+      if (names[order[j]] < names[order[m]]) m = j;
+    std::swap(order[i], order[m]);
   }
+  return order;
+}
+
+void SortFileNames(std::vector<std::string>& names) {
+  std::vector<std::string> sorted;
+  for (size_t k : SortedFileOrder(names)) sorted.push_back(names[k]);
+  names = std::move(sorted);
 }
 
 void SelectFileName(std::string& name, bool& cancelled, bool& noMatch) {

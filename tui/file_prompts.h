@@ -22,4 +22,8 @@ void OpenTextForReading(TextInputFile& file, bool& cancelled);
 // (platform/files.h), which takes the old file's place when it is closed
 // after every write succeeded.
 void OpenTextForWriting(TextOutputFile& file, bool& cancelled);
+// The selection sort of the file list: names compare byte by byte, the
+// blank padding included, the first strictly smallest taken each time.
 void SortFileNames(std::vector<std::string>& names);
+// The same order as positions into `names`, which stay as they are.
+std::vector<size_t> SortedFileOrder(const std::vector<std::string>& names);

@@ -31,8 +31,7 @@ bool ParseInteger(const std::string& text, int16_t& value) {
   char* end = nullptr;
   errno = 0;
   long v = std::strtol(start, &end, 10);
-  if (end == start || *end != '\0' || errno == ERANGE || v < INT16_MIN || v > INT16_MAX ||
-      text[0] == ' ')
+  if (end == start || *end != '\0' || errno == ERANGE || v < INT16_MIN || v > INT16_MAX)
     return false;
   value = static_cast<int16_t>(v);
   return true;
