@@ -40,15 +40,18 @@ std::string TooFewCurvesMessage() { return "Choisissez au moins deux courbes"; }
 
 void CompareCommand() {
   bool marks[MaxCurves] = {};
-  bool cancelled;
-  ChooseCurves(Curves, marks, cancelled);
-  if (cancelled) return;
   std::vector<int> chosen;
-  for (int i = 0; i < Curves.count; ++i)
-    if (marks[i]) chosen.push_back(i + 1);
-  if (chosen.size() < 2) {
+  // Too few marked: the list comes back with its marks, so that one more
+  // curve is a key away; Esc leaves.
+  for (;;) {
+    bool cancelled;
+    ChooseCurves(Curves, marks, cancelled);
+    if (cancelled) return;
+    chosen.clear();
+    for (int i = 0; i < Curves.count; ++i)
+      if (marks[i]) chosen.push_back(i + 1);
+    if (chosen.size() >= 2) break;
     ShowMessage(TooFewCurvesMessage());
-    return;
   }
   ClearWorkArea();
   if (!AskComparisonChoices(LimitsDialog)) return;

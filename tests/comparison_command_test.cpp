@@ -119,8 +119,8 @@ TEST(CompareMenu, OpensTheListOfCurvesWithNoneMarked) {
   EXPECT_NE(h.Row(25).find("Espace-sélect."), std::string::npos);
 }
 
-// None or one marked: the message, and nothing else is asked or done; Esc
-// in the list does nothing at all.
+// None or one marked: the message, then the list again with its marks;
+// Esc in the list does nothing at all.
 TEST(CompareMenu, FewerThanTwoCurvesAreRefused) {
   const std::string cases[] = {"\r", " \r", "  \r"};  // none, one, one marked and unmarked
   for (const std::string& marks : cases) {
@@ -128,12 +128,25 @@ TEST(CompareMenu, FewerThanTwoCurvesAreRefused) {
     MessageWatcher watcher;
     ConsoleAttach(&watcher);
     LoadSet("budworm");
-    watcher.Type("cc" + marks + "x\x1b");  // x takes the message away
+    watcher.Type("cc" + marks + "x\x1b");  // x takes the message away, Esc the list
     EXPECT_FALSE(h.Run([] { RunMainLoop(); }));
     ConsoleAttach(&h.keys);
     EXPECT_TRUE(watcher.Showed("Choisissez au moins deux courbes !")) << marks;
     EXPECT_EQ(watcher.Messages(), 1);
     EXPECT_EQ(Report.count, 0);
+  }
+  {
+    // The list comes back with the mark kept: one more curve and Enter go on.
+    Harness h;
+    LoadSet("selenium");
+    h.keys.Type("cc \rx");
+    h.keys.Press(ScanRight);
+    h.keys.Type(" \r");
+    EXPECT_FALSE(h.Run([] { RunMainLoop(); }));
+    bool asked = false;
+    for (int row = 1; row <= 25; ++row)
+      asked = asked || h.Row(row).find("Niveau de confiance") != std::string::npos;
+    EXPECT_TRUE(asked);
   }
   Harness h;
   LoadSet("budworm");
