@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/reference_fixture.h"
 #include "stats/spearman_karber.h"
 
 namespace cl50 {
@@ -28,48 +26,35 @@ struct ReferenceSet {
   std::map<std::string, std::string> published;  // as printed
 };
 
-std::vector<ReferenceSet> ReadReferenceSets() {
-  std::ifstream in(CL50_SOURCE_DIR "/tests/fixtures/spearman_karber_reference.txt");
-  std::vector<ReferenceSet> sets;
+ReferenceSet ReferenceSetOf(const FixtureSet& fixture) {
   ReferenceSet set;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string word;
-    fields >> word;
-    if (word == "set") {
-      set = ReferenceSet{};
-      fields >> set.name;
-    } else if (word == "method") {
-      fields >> set.method;
-    } else if (word == "point") {
-      DoseGroup group;
-      fields >> group.concentration >> group.total >> group.killed;
-      set.groups.push_back(group);
-    } else if (word == "control") {
-      ControlGroup control;
-      fields >> control.total >> control.killed;
-      set.options.control = control;
-    } else if (word == "trim") {
-      std::string percent;
-      fields >> percent;
-      if (percent != "auto") set.options.trim = std::stod(percent) / 100;
-    } else if (word == "confidence" && set.method == "tsk") {  // an input; a result of binomial
-      fields >> set.options.confidence;
-    } else if (word == "status") {
-      fields >> set.status;
-    } else if (word == "adjusted") {
-      for (double p; fields >> p;) set.adjusted.push_back(p);
-    } else if (word == "published") {
-      std::string quantity, printed;
-      fields >> quantity >> printed;
-      set.published[quantity] = printed;
-    } else if (word == "end") {
-      sets.push_back(set);
-    } else if (word != "source" && word != "note" && !word.empty() && word[0] != '#') {
-      fields >> set.values[word];
+  set.name = fixture.name;
+  set.method = fixture.Text("method");
+  set.groups = PointsOf(fixture.lines);
+  for (const FixtureLine& line : fixture.lines) {
+    if (line.key == "control") {
+      set.options.control = ControlGroup{static_cast<int>(line.Number(0)), static_cast<int>(line.Number(1))};
+    } else if (line.key == "trim") {
+      if (line.words.at(0) != "auto") set.options.trim = line.Number(0) / 100;
+    } else if (line.key == "confidence" && set.method == "tsk") {  // an input; a result of binomial
+      set.options.confidence = line.Number(0);
+    } else if (line.key == "status") {
+      set.status = line.words.at(0);
+    } else if (line.key == "adjusted") {
+      set.adjusted = line.Numbers();
+    } else if (line.key == "published") {
+      set.published[line.words.at(0)] = line.words.at(1);
+    } else if (line.key != "method" && line.key != "point" && line.key != "source" && line.key != "note") {
+      set.values[line.key] = line.Number(0);
     }
   }
+  return set;
+}
+
+std::vector<ReferenceSet> ReadReferenceSets() {
+  std::vector<ReferenceSet> sets;
+  for (const FixtureSet& fixture : ReadFixture("spearman_karber_reference.txt"))
+    sets.push_back(ReferenceSetOf(fixture));
   return sets;
 }
 
@@ -88,7 +73,7 @@ std::vector<ReferenceSet> SetsOf(const std::string& method) {
 std::string SetName(const testing::TestParamInfo<ReferenceSet>& info) { return info.param.name; }
 
 void ExpectClose(double actual, double expected, const std::string& what) {
-  EXPECT_NEAR(actual, expected, std::max(1e-8 * std::fabs(expected), 1e-15)) << what;
+  ExpectAgrees(what, actual, expected, 1e-8, 1e-15);
 }
 
 // A published value agrees when it is what the computed one prints as with
