@@ -52,9 +52,12 @@ ParameterTable ComputeParameterTable(int curveCount, const Curve* curves) {
   ParameterTable table;
   int n = std::clamp(curveCount, 0, MaxCurves);
   table.curveCount = static_cast<int16_t>(n);
+  int fitted[MaxCurves];  // 1-based curve numbers
+  int k = 0;
   for (int i = 1; i <= n; ++i) {
     const Curve& curve = curves[i - 1];
     if (!IsFitted(curve)) continue;
+    fitted[k++] = i;
     Cell(table, i, LogLc50Column) = curve.logLc50;
     Cell(table, i, SigmaColumn) = curve.sigma;
     Cell(table, i, Lc50Column) = curve.lc50;
@@ -63,9 +66,7 @@ ParameterTable ComputeParameterTable(int curveCount, const Curve* curves) {
   // zeros are no results.
   for (int c = 0; c < ParameterColumns; ++c) {
     double taken[MaxCurves];
-    int k = 0;
-    for (int i = 1; i <= n; ++i)
-      if (IsFitted(curves[i - 1])) taken[k++] = Cell(table, i, c);
+    for (int j = 0; j < k; ++j) taken[j] = Cell(table, fitted[j], c);
     ColumnStatistics s = Statistics(taken, k);
     Cell(table, n + 1, c) = s.count;
     Cell(table, n + 2, c) = s.mean;
