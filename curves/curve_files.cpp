@@ -8,21 +8,13 @@
 #include "platform/cp850.h"
 #include "platform/file_paths.h"
 #include "platform/file_results.h"
+#include "platform/host_names.h"
 #include "platform/text_files.h"
 #include "tui/io_checks.h"
 
 namespace cl50 {
 
 namespace {
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 FileCurves Refused(std::string message, int64_t line = 0) {
   FileCurves result;
@@ -84,9 +76,9 @@ FileCurves LoadCsv(const std::string& name) {
 
 DataFileKind DataFileKindOf(std::string_view name) {
   const std::string extension = SplitPath(name).extension;
-  if (SameLetters(extension, ".tox")) return DataFileKind::Tox;
-  if (SameLetters(extension, ".dat")) return DataFileKind::Dat;
-  if (SameLetters(extension, ".csv")) return DataFileKind::Csv;
+  if (EqualIgnoringCase(extension, ".tox")) return DataFileKind::Tox;
+  if (EqualIgnoringCase(extension, ".dat")) return DataFileKind::Dat;
+  if (EqualIgnoringCase(extension, ".csv")) return DataFileKind::Csv;
   return DataFileKind::Unknown;
 }
 
