@@ -35,29 +35,17 @@ std::string PendingIoText() { return IoErrorText(TakeIoResult()); }
 FileCurves LoadTox(const std::string& name) {
   std::vector<Curve> curves;
   const ToxLoadResult result = LoadToxFile(name, std::numeric_limits<int>::max(), curves);
-  switch (result.outcome) {
-    case ToxLoad::Loaded: return Loaded(curves);
-    case ToxLoad::IoFailed: return Refused(PendingIoText());
-    case ToxLoad::TooManyCurves: break;  // no limit here
-    case ToxLoad::BadPointCount:
-      return Refused(
-          RangeText("Points de la courbe " + std::to_string(result.badRecord), 0, MaxPoints));
-    case ToxLoad::BadConcentration: return Refused(IoErrorText(IoInvalidNumber));
-  }
-  return Refused(RangeText("Nombre de courbes", 1, MaxCurves));
+  if (result.outcome == ToxLoad::Loaded) return Loaded(curves);
+  if (result.outcome == ToxLoad::IoFailed) return Refused(PendingIoText());
+  return Refused(ToxRefusalText(result));
 }
 
 FileCurves LoadDat(const std::string& name) {
   std::vector<Curve> curves(1);
   const DatLoadResult result = LoadDatFile(name, curves[0]);
-  switch (result.outcome) {
-    case DatLoad::Loaded: return Loaded(curves);
-    case DatLoad::IoFailed: return Refused(PendingIoText(), result.line);
-    case DatLoad::PointCountOutOfRange:
-      return Refused(RangeText("Nombre de points", 3, MaxPoints), result.line);
-    case DatLoad::ConcentrationTooLarge: break;
-  }
-  return Refused(IoErrorText(IoInvalidNumber), result.line);
+  if (result.outcome == DatLoad::Loaded) return Loaded(curves);
+  if (result.outcome == DatLoad::IoFailed) return Refused(PendingIoText(), result.line);
+  return Refused(DatRefusalText(result), result.line);
 }
 
 FileCurves LoadCsv(const std::string& name) {

@@ -39,11 +39,7 @@ void ReportRefusal(const DatLoadResult& result) {
     return;
   }
   IoChecks.errorFlag = true;
-  if (result.outcome == DatLoad::PointCountOutOfRange) {
-    CheckRange("Nombre de points", result.announcedPoints, MinFilePoints, MaxPoints);
-  } else {
-    ShowMessage(IoErrorText(IoInvalidNumber));
-  }
+  ShowMessage(DatRefusalText(result));
 }
 
 bool WriteLines(TextOutputFile& file, const std::vector<std::string>& lines) {
@@ -89,6 +85,12 @@ DatLoadResult LoadDatCurve(TextInputFile& file, Curve& curve) {
   result.dropped = SetCurvePoints(curve, rows, announced);
   if (result.dropped.count > 0) result.droppedLine = lines[result.dropped.firstRow - 1];
   return result;
+}
+
+std::string DatRefusalText(const DatLoadResult& result) {
+  if (result.outcome == DatLoad::PointCountOutOfRange)
+    return RangeText("Nombre de points", MinFilePoints, MaxPoints);
+  return IoErrorText(IoInvalidNumber);
 }
 
 DatLoadResult LoadDatFile(const std::string& name, Curve& curve) {

@@ -44,6 +44,10 @@ DatLoadResult LoadDatCurve(TextInputFile& file, Curve& curve);
 // The same from the named file, opened and closed here.
 DatLoadResult LoadDatFile(const std::string& name, Curve& curve);
 
+// Why the file is refused, for the outcomes other than Loaded and IoFailed
+// (CP850): the message of "Lit" and of the command line.
+std::string DatRefusalText(const DatLoadResult& result);
+
 // A concentration in exactly 13 characters: a blank or "-", one digit, ".",
 // four digits, "E", the exponent's sign and four digits, the value rounded
 // to five significant digits as listings round (1.5 gives " 1.5000E+0000",

@@ -1,7 +1,6 @@
 #include "curves/tox_file.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "model/data_location.h"
@@ -44,29 +43,15 @@ ToxLoadResult ReadRecords(RecordFile& file, ToxLoadResult result, std::vector<Cu
   return result;
 }
 
-// A number of curves as CheckRange takes it; any count above its range is
-// out of 1..50 all the same.
-int16_t CurveCountForCheck(int64_t count) {
-  return static_cast<int16_t>(std::min<int64_t>(count, std::numeric_limits<int16_t>::max()));
-}
-
 // Tells the user why the file is refused; IoChecks.errorFlag is then set, as after
 // a failed read.
-void ReportRefusal(const ToxLoadResult& result, int kept) {
+void ReportRefusal(const ToxLoadResult& result) {
   if (result.outcome == ToxLoad::IoFailed) {
     CheckIo();
     return;
   }
   IoChecks.errorFlag = true;
-  if (result.outcome == ToxLoad::TooManyCurves) {
-    CheckRange("Nombre de courbes", CurveCountForCheck(kept + result.records), 1, MaxCurves);
-  } else if (result.outcome == ToxLoad::BadConcentration) {
-    ShowMessage(IoErrorText(IoInvalidNumber));
-  } else {
-    // The count itself is not kept (the record holds it cut to 0..50); any
-    // value outside the range gives the message.
-    CheckRange("Points de la courbe " + std::to_string(result.badRecord), -1, 0, MaxPoints);
-  }
+  ShowMessage(ToxRefusalText(result));
 }
 
 // The file's curves take slots first.. on; the slots after them are
@@ -91,6 +76,19 @@ bool WriteTable(RecordFile& file, const CurveTable& table) {
 }
 
 }  // namespace
+
+std::string ToxRefusalText(const ToxLoadResult& result) {
+  switch (result.outcome) {
+    case ToxLoad::TooManyCurves: return RangeText("Nombre de courbes", 1, MaxCurves);
+    case ToxLoad::BadConcentration: return IoErrorText(IoInvalidNumber);
+    // The count itself is not kept (the record holds it cut to 0..50).
+    case ToxLoad::BadPointCount:
+      return RangeText("Points de la courbe " + std::to_string(result.badRecord), 0, MaxPoints);
+    case ToxLoad::Loaded:
+    case ToxLoad::IoFailed: break;
+  }
+  return std::string();
+}
 
 ToxLoadResult LoadToxFile(const std::string& name, int room, std::vector<Curve>& curves) {
   ToxLoadResult result;
@@ -150,7 +148,7 @@ void ReadToxFile(int first, bool& cancelled) {
   std::vector<Curve> curves;
   const ToxLoadResult result = LoadToxFile(name, MaxCurves - kept, curves);
   if (result.outcome != ToxLoad::Loaded) {
-    ReportRefusal(result, kept);
+    ReportRefusal(result);
     return;
   }
   const int total = kept + static_cast<int>(curves.size());

@@ -35,6 +35,10 @@ struct ToxLoadResult {
 // Shows nothing and leaves the curve table alone.
 ToxLoadResult LoadToxFile(const std::string& name, int room, std::vector<Curve>& curves);
 
+// Why the file is refused, for the outcomes other than Loaded and IoFailed
+// (CP850): the message of "Lit" and of the command line.
+std::string ToxRefusalText(const ToxLoadResult& result);
+
 // Writes curves 1..count of `table` to `name` as 660-byte records, in place
 // of an existing file. False after a failure, whose code is pending.
 bool SaveToxFile(const std::string& name, const CurveTable& table);
