@@ -36,10 +36,6 @@ void DrawDialogBox(int top, int bottom, int left, int right) {
   DrawFrame("", top, bottom, left, right, SingleLine, true);
 }
 
-bool DrawsFittedCurves(CurveAspect aspect) {
-  return aspect == FittedCurveOnly || aspect == PointsAndFittedCurve;
-}
-
 }  // namespace
 
 void FrameSizeDialog() {

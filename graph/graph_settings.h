@@ -48,6 +48,11 @@ enum CurveAspect : uint8_t {
   PointsAndFittedCurve = 5
 };
 
+// The aspects that draw the fitted curve (and may draw its confidence band).
+constexpr bool DrawsFittedCurves(CurveAspect aspect) {
+  return aspect == FittedCurveOnly || aspect == PointsAndFittedCurve;
+}
+
 // At most the first nine marked curves, in table order, take part in a graph.
 constexpr int MaxPlottedCurves = 9;
 constexpr int GraphTitleLength = 70;  // graphTitle, xTitle, yTitle

@@ -249,7 +249,7 @@ void DrawCurve(const Curve& curve, CurveAspect aspect, int k) {
     case PointsAndObservedLine: PlotPoints(n, xs.data(), ys.data(), k, 1); break;
     case FittedCurveOnly: break;
   }
-  if (curve.sigma > 0 && (aspect == FittedCurveOnly || aspect == PointsAndFittedCurve)) {
+  if (curve.sigma > 0 && DrawsFittedCurves(aspect)) {
     const AxisScale& x = GraphSettings.xAxis;
     PlotFunction(FittedMortality, FitParameters{curve.logLc50, curve.sigma}, x.minimum,
                  x.maximum, 1);
