@@ -206,6 +206,10 @@ void AddParallelLines(std::vector<std::string>& out, const ReportLayout& l,
   out.push_back(l.rules.doubleRule);
 }
 
+std::string PotencyNotMeaningfulText() {
+  return "* Droites non parallèles : puissance relative sans signification"_cp;
+}
+
 std::string OneInside(bool excludesOne) { return excludesOne ? "non" : "oui"; }
 
 // The ratio, then its limits and whether 1 lies inside when it has limits,
@@ -272,15 +276,6 @@ const char* FitName(ComparedFit fit) {
 }
 
 }  // namespace
-
-std::string PotencyNotMeaningfulText() {
-  return "* Droites non parallèles : puissance relative sans signification"_cp;
-}
-
-std::string ComparisonFailureText(const CurveComparison& result) {
-  if (result.outcome == FitOutcome::Ok) return "";
-  return ComparisonStopText(result) + " : " + AnalysisFailureMessage(result.outcome);
-}
 
 std::string ComparisonStopText(const CurveComparison& result) {
   std::string text = "Comparaison impossible";

@@ -33,14 +33,8 @@ std::vector<std::string> ComparisonReportLines(std::span<const std::string> labe
                                                const NumberFormatSettings& format);
 
 // Why a comparison could not be made (CP850): "Comparaison impossible"
-// with the fit that stopped it ("courbe 2", "droites parallèles"), then
-// the fit's own message; empty when it was made.
-std::string ComparisonFailureText(const CurveComparison& result);
-// The same without the message.
+// with the fit that stopped it ("courbe 2", "droites parallèles"); the
+// fit's own message is the caller's to add.
 std::string ComparisonStopText(const CurveComparison& result);
-
-// The notes of a relative potency that has no meaning, and of limits that do
-// not exist.
-std::string PotencyNotMeaningfulText();
 
 }  // namespace cl50
