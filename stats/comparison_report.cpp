@@ -312,9 +312,7 @@ std::vector<std::string> ComparisonReportLines(std::span<const std::string> labe
     out.push_back("");
     AddRatios(out, l, result);
   }
-  out.push_back("");
-  for (std::string& line : out)
-    if (line.size() > static_cast<size_t>(ReportLineWidth)) line.resize(ReportLineWidth);
+  EndReport(out);
   return out;
 }
 

@@ -46,6 +46,12 @@ void AddReportHeading(std::vector<std::string>& out, const ReportLayout& l, cons
   out.push_back(l.rules.doubleRule);
 }
 
+void EndReport(std::vector<std::string>& out) {
+  out.push_back("");
+  for (std::string& line : out)
+    if (line.size() > static_cast<size_t>(ReportLineWidth)) line.resize(ReportLineWidth);
+}
+
 void AddGroupCounts(std::vector<std::string>& out, const ReportLayout& l,
                     std::span<const DoseGroup> groups, const ControlGroup& control) {
   long animals = 0;

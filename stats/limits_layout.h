@@ -40,6 +40,8 @@ std::string ReportText(const ReportLayout& l, const char* utf8);
 std::string ReportPercent(double fraction);
 // An empty line, the title centred, a double rule.
 void AddReportHeading(std::vector<std::string>& out, const ReportLayout& l, const std::string& title);
+// The empty line that ends a report, and every line cut to 80 columns.
+void EndReport(std::vector<std::string>& out);
 
 // "Groupes" and "Animaux": the points that are groups and their animals;
 // then "Témoin" when the control has animals.

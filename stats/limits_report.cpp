@@ -207,9 +207,7 @@ std::vector<std::string> LimitsReportLines(const std::string& title,
     AddEstimateWithoutModel(out, l, groups, settings.withoutModel, limits.withoutModel,
                             {.headed = limits.hasFit, .counted = afterFit});
   }
-  out.push_back("");
-  for (std::string& line : out)
-    if (line.size() > static_cast<size_t>(ReportLineWidth)) line.resize(ReportLineWidth);
+  EndReport(out);
   return out;
 }
 
