@@ -191,14 +191,8 @@ void AddTests(std::vector<std::string>& out, const ReportLayout& l, const Compar
 void AddParallelLines(std::vector<std::string>& out, const ReportLayout& l,
                       const ComparisonOptions& options, const CurveComparison& c) {
   out.push_back(NoteUtf8(l, "Droites parallèles : une pente commune"));
-  std::string heading = l.rules.margin + std::string(ReportLabelWidth + 2, ' ');
-  AppendColumn(heading, PadLeft("Valeur", l.width));
-  AppendColumn(heading, PadLeft("Erreur type", l.width));
-  out.push_back(heading);
-  std::string line = ReportLabel(l, "Pente commune");
-  AppendColumn(line, ReportNumber(l, c.commonSlope));
-  AppendColumn(line, ReportNumber(l, c.commonSlopeError));
-  out.push_back(line);
+  AddEstimateHeading(out, l);
+  AddEstimate(out, l, "Pente commune", c.commonSlope, c.commonSlopeError);
   out.push_back(l.rules.rule);
   AddGoodnessOfFit(out, l, c.parallelFit, c.potencyBasis, options.heterogeneityThreshold);
   // Every potency shares g = q^2 V_bb / b^2.

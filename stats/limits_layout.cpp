@@ -40,6 +40,21 @@ std::string ReportPercent(double fraction) {
   return text + " %";
 }
 
+void AddEstimateHeading(std::vector<std::string>& out, const ReportLayout& l) {
+  std::string heading = l.rules.margin + std::string(ReportLabelWidth + 2, ' ');
+  AppendColumn(heading, PadLeft("Valeur", l.width));
+  AppendColumn(heading, PadLeft("Erreur type", l.width));
+  out.push_back(heading);
+}
+
+void AddEstimate(std::vector<std::string>& out, const ReportLayout& l, const char* utf8Label,
+                 double value, double error) {
+  std::string line = ReportLabel(l, utf8Label);
+  AppendColumn(line, ReportNumber(l, value));
+  AppendColumn(line, ReportNumber(l, error));
+  out.push_back(line);
+}
+
 void AddReportHeading(std::vector<std::string>& out, const ReportLayout& l, const std::string& title) {
   out.push_back("");
   out.push_back(CentreLine(title));

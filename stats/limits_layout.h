@@ -38,6 +38,11 @@ std::string ReportLabel(const ReportLayout& l, const char* utf8Label);
 std::string ReportText(const ReportLayout& l, const char* utf8);
 // "95 %", "2,5 %": a level or threshold as a percentage, shortest form.
 std::string ReportPercent(double fraction);
+// The headings "Valeur" and "Erreur type" over the columns of AddEstimate.
+void AddEstimateHeading(std::vector<std::string>& out, const ReportLayout& l);
+// The label (UTF-8 in the source), the value and its standard error.
+void AddEstimate(std::vector<std::string>& out, const ReportLayout& l, const char* utf8Label,
+                 double value, double error);
 // An empty line, the title centred, a double rule.
 void AddReportHeading(std::vector<std::string>& out, const ReportLayout& l, const std::string& title);
 // The empty line that ends a report, and every line cut to 80 columns.

@@ -43,20 +43,9 @@ void AddMethod(std::vector<std::string>& out, const ReportLayout& l, std::span<c
   }
 }
 
-void AddEstimate(std::vector<std::string>& out, const ReportLayout& l, const char* label, double value,
-                 double error) {
-  std::string line = ReportLabel(l, label);
-  AppendColumn(line, ReportNumber(l, value));
-  AppendColumn(line, ReportNumber(l, error));
-  out.push_back(line);
-}
-
 void AddEstimates(std::vector<std::string>& out, const ReportLayout& l,
                   const DoseResponseOptions& options, const DoseResponseResult& r) {
-  std::string heading = l.rules.margin + std::string(ReportLabelWidth + 2, ' ');
-  AppendColumn(heading, PadLeft("Valeur", l.width));
-  AppendColumn(heading, PadLeft("Erreur type", l.width));
-  out.push_back(heading);
+  AddEstimateHeading(out, l);
   AddEstimate(out, l, "Log CL50", r.logLc50, r.logLc50Error);
   if (options.model == ToleranceModel::Probit) AddEstimate(out, l, "Ecart-type", r.sigma, r.sigmaError);
   AddEstimate(out, l, "Pente", r.slope, r.slopeError);
