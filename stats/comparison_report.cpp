@@ -98,10 +98,8 @@ std::string ControlText(const ControlGroup& control) {
 void AddHeading(std::vector<std::string>& out, const ReportLayout& l,
                 const ComparisonOptions& options, size_t count) {
   AddReportHeading(out, l, "Comparaison de "_cp + std::to_string(count) + " courbes");
-  out.push_back(Note(l, (options.model == ToleranceModel::Probit ? "Modèle probit (loi normale)"_cp
-                                                         : "Modèle logit (loi logistique)"_cp) +
-                ", limites à "_cp + ReportPercent(options.level)));
-  out.push_back(NoteUtf8(l, "Covariance : inverse de l'information attendue (Fisher)"));
+  out.push_back(Note(l, ModelText(options.model) + ", limites à "_cp + ReportPercent(options.level)));
+  out.push_back(NoteUtf8(l, CovarianceText));
   out.push_back(NoteUtf8(l, "Rapports : CL50 de la courbe 1 / CL50 de la courbe N"));
   out.push_back(NoteUtf8(l, "(plus grands que 1 quand la courbe N est plus toxique)"));
   out.push_back(l.rules.doubleRule);

@@ -55,6 +55,11 @@ void AddEstimate(std::vector<std::string>& out, const ReportLayout& l, const cha
   out.push_back(line);
 }
 
+std::string ModelText(ToleranceModel model) {
+  return model == ToleranceModel::Probit ? "Modèle probit (loi normale)"_cp
+                                         : "Modèle logit (loi logistique)"_cp;
+}
+
 void AddReportHeading(std::vector<std::string>& out, const ReportLayout& l, const std::string& title) {
   out.push_back("");
   out.push_back(CentreLine(title));

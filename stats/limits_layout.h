@@ -11,6 +11,7 @@
 #include "model/number_format.h"
 #include "stats/confidence.h"
 #include "stats/dose_groups.h"
+#include "stats/tolerance.h"
 #include "tui/report.h"
 
 namespace cl50 {
@@ -43,6 +44,10 @@ void AddEstimateHeading(std::vector<std::string>& out, const ReportLayout& l);
 // The label (UTF-8 in the source), the value and its standard error.
 void AddEstimate(std::vector<std::string>& out, const ReportLayout& l, const char* utf8Label,
                  double value, double error);
+// "Modèle probit (loi normale)" or "Modèle logit (loi logistique)" (CP850).
+std::string ModelText(ToleranceModel model);
+// What the limits of both reports take for the covariance (UTF-8).
+constexpr const char* CovarianceText = "Covariance : inverse de l'information attendue (Fisher)";
 // An empty line, the title centred, a double rule.
 void AddReportHeading(std::vector<std::string>& out, const ReportLayout& l, const std::string& title);
 // The empty line that ends a report, and every line cut to 80 columns.

@@ -26,11 +26,9 @@ std::string PercentOfX(double x) {
 
 void AddMethod(std::vector<std::string>& out, const ReportLayout& l, std::span<const DoseGroup> groups,
                const DoseResponseOptions& options, const DoseResponseResult& r) {
-  const bool probit = options.model == ToleranceModel::Probit;
-  out.push_back(l.rules.margin + (probit ? "Modèle probit (loi normale)"_cp
-                                         : "Modèle logit (loi logistique)"_cp) +
-                ", limites fiducielles (Fieller) à "_cp + ReportPercent(options.level));
-  out.push_back(ReportText(l, "Covariance : inverse de l'information attendue (Fisher)"));
+  out.push_back(l.rules.margin + ModelText(options.model) + ", limites fiducielles (Fieller) à "_cp +
+                ReportPercent(options.level));
+  out.push_back(ReportText(l, CovarianceText));
   AddGroupCounts(out, l, groups, options.control);
   if (options.control.total > 0)
     out.push_back(r.mortalityEstimated
