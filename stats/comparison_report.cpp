@@ -90,11 +90,6 @@ std::string Note(const ReportLayout& l, const std::string& text) {
 
 std::string NoteUtf8(const ReportLayout& l, const char* utf8) { return Note(l, Utf8ToCp850(utf8)); }
 
-std::string ControlText(const ControlGroup& control) {
-  if (control.total <= 0) return "";
-  return std::to_string(control.total) + " animaux, " + std::to_string(control.killed) + " morts";
-}
-
 void AddHeading(std::vector<std::string>& out, const ReportLayout& l,
                 const ComparisonOptions& options, size_t count) {
   AddReportHeading(out, l, "Comparaison de "_cp + std::to_string(count) + " courbes");
@@ -123,13 +118,10 @@ void AddCurveList(std::vector<std::string>& out, const ReportLayout& l,
   columns[0].width = std::clamp(labelWidth, 6, std::max(room, 6)) + 1;
   std::vector<Row> rows;
   for (size_t j = 0; j < curves.size(); ++j) {
-    long animals = 0;
-    int groups = 0;
-    for (const DoseGroup& g : curves[j].groups)
-      if (IsUsableGroup(g)) animals += g.total, ++groups;
+    const GroupCounts counts = UsableGroupCounts(curves[j].groups);
     Row row{CurveNumber(j),
-            {labels[j].substr(0, columns[0].width - 1), TrimLeft(ReportCount(l, groups, 0)),
-             TrimLeft(ReportCount(l, animals, 0)), ControlText(curves[j].control)}};
+            {labels[j].substr(0, columns[0].width - 1), TrimLeft(ReportCount(l, counts.groups, 0)),
+             TrimLeft(ReportCount(l, counts.animals, 0)), ControlText(curves[j].control)}};
     rows.push_back(row);
   }
   AddTable(out, l, "N°"_cp, NumberWidth, columns, rows);

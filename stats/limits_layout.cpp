@@ -72,22 +72,30 @@ void EndReport(std::vector<std::string>& out) {
     if (line.size() > static_cast<size_t>(ReportLineWidth)) line.resize(ReportLineWidth);
 }
 
+GroupCounts UsableGroupCounts(std::span<const DoseGroup> groups) {
+  GroupCounts counts;
+  for (const DoseGroup& g : groups)
+    if (IsUsableGroup(g)) ++counts.groups, counts.animals += g.total;
+  return counts;
+}
+
+std::string ControlText(const ControlGroup& control) {
+  if (control.total <= 0) return "";
+  return std::to_string(control.total) + " animaux, " + std::to_string(control.killed) + " morts";
+}
+
 void AddGroupCounts(std::vector<std::string>& out, const ReportLayout& l,
                     std::span<const DoseGroup> groups, const ControlGroup& control) {
-  long animals = 0;
-  int count = 0;
-  for (const DoseGroup& g : groups)
-    if (IsUsableGroup(g)) animals += g.total, ++count;
+  const GroupCounts counts = UsableGroupCounts(groups);
   std::string line = ReportLabel(l, "Groupes");
-  AppendColumn(line, ReportCount(l, count, l.width));
+  AppendColumn(line, ReportCount(l, counts.groups, l.width));
   out.push_back(line);
   line = ReportLabel(l, "Animaux");
-  AppendColumn(line, ReportCount(l, animals, l.width));
+  AppendColumn(line, ReportCount(l, counts.animals, l.width));
   out.push_back(line);
   if (control.total <= 0) return;
   line = ReportLabel(l, "Témoin");
-  AppendToLine(line, std::to_string(control.total) + " animaux, " + std::to_string(control.killed) +
-                         " morts");
+  AppendToLine(line, ControlText(control));
   out.push_back(line);
 }
 
