@@ -30,11 +30,15 @@ std::string ReportText(const ReportLayout& l, const char* utf8) {
   return l.rules.margin + Utf8ToCp850(utf8);
 }
 
-std::string ReportPercent(double fraction) {
-  const double percent = 100 * fraction;
-  std::string text = std::to_string(percent);
+std::string ShortDecimal(double x) {
+  std::string text = std::to_string(x);
   text.erase(text.find_last_not_of('0') + 1);
   if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+std::string ReportPercent(double fraction) {
+  std::string text = ShortDecimal(100 * fraction);
   for (char& c : text)
     if (c == '.') c = ',';
   return text + " %";

@@ -37,6 +37,9 @@ std::string ReportCount(const ReportLayout& l, long n, int width);
 std::string ReportLabel(const ReportLayout& l, const char* utf8Label);
 // The margin and a text (UTF-8 in the source).
 std::string ReportText(const ReportLayout& l, const char* utf8);
+// x with at most six decimals and without the zeros that end them: "95",
+// "2.5".
+std::string ShortDecimal(double x);
 // "95 %", "2,5 %": a level or threshold as a percentage, shortest form.
 std::string ReportPercent(double fraction);
 // The headings "Valeur" and "Erreur type" over the columns of AddEstimate.

@@ -17,12 +17,7 @@ constexpr int PercentWidth = 4;
 // Animals and deaths of a group: wide enough for their headings.
 constexpr int CountWidth = 8;
 
-std::string PercentOfX(double x) {
-  std::string text = std::to_string(x);
-  text.erase(text.find_last_not_of('0') + 1);
-  if (text.back() == '.') text.pop_back();
-  return PadLeft(text, PercentWidth);
-}
+std::string PercentOfX(double x) { return PadLeft(ShortDecimal(x), PercentWidth); }
 
 void AddMethod(std::vector<std::string>& out, const ReportLayout& l, std::span<const DoseGroup> groups,
                const DoseResponseOptions& options, const DoseResponseResult& r) {
