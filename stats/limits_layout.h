@@ -28,6 +28,8 @@ ReportLayout MakeReportLayout(const NumberFormatSettings& format);
 
 // The columns a label and its "= " take.
 constexpr int ReportLabelWidth = 24;
+// Animals and deaths of a group in a table: wide enough for their headings.
+constexpr int ReportCountWidth = 8;
 
 std::string ReportNumber(const ReportLayout& l, double x);
 // A count as the number format writes integers (also beyond 16 bits),

@@ -14,8 +14,6 @@ namespace {
 
 // The x of CLx, right-aligned.
 constexpr int PercentWidth = 4;
-// Animals and deaths of a group: wide enough for their headings.
-constexpr int CountWidth = 8;
 
 std::string PercentOfX(double x) { return PadLeft(ShortDecimal(x), PercentWidth); }
 
@@ -102,8 +100,8 @@ void AddGroups(std::vector<std::string>& out, const ReportLayout& l, std::span<c
   out.push_back(l.rules.doubleRule);
   std::string heading = l.rules.margin + "N°"_cp;
   AppendColumn(heading, PadLeft("log Conc.", l.width));
-  AppendColumn(heading, PadLeft("Animaux", CountWidth));
-  AppendColumn(heading, PadLeft("Morts", CountWidth));
+  AppendColumn(heading, PadLeft("Animaux", ReportCountWidth));
+  AppendColumn(heading, PadLeft("Morts", ReportCountWidth));
   for (const char* name : {"p obs.", "p calc.", "Khi-deux"}) AppendColumn(heading, PadLeft(name, l.width));
   out.push_back(heading);
   out.push_back(l.rules.rule);
@@ -112,14 +110,14 @@ void AddGroups(std::vector<std::string>& out, const ReportLayout& l, std::span<c
     std::string line = l.rules.margin;
     if (control) {
       line += " T" + std::string(l.width, ' ');
-      AppendColumn(line, ReportCount(l, options.control.total, CountWidth));
-      AppendColumn(line, ReportCount(l, options.control.killed, CountWidth));
+      AppendColumn(line, ReportCount(l, options.control.total, ReportCountWidth));
+      AppendColumn(line, ReportCount(l, options.control.killed, ReportCountWidth));
     } else {
       const DoseGroup& d = groups[g.index];
       line += PadLeft(std::to_string(g.index + 1), 2);
       AppendColumn(line, ReportNumber(l, std::log10(d.concentration)));
-      AppendColumn(line, ReportCount(l, d.total, CountWidth));
-      AppendColumn(line, ReportCount(l, d.killed, CountWidth));
+      AppendColumn(line, ReportCount(l, d.total, ReportCountWidth));
+      AppendColumn(line, ReportCount(l, d.killed, ReportCountWidth));
     }
     AppendColumn(line, ReportNumber(l, g.observed));
     AppendColumn(line, ReportNumber(l, g.fitted));

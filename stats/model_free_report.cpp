@@ -8,8 +8,6 @@ namespace cl50 {
 
 namespace {
 
-// Animals and deaths of a group: wide enough for their headings.
-constexpr int CountWidth = 8;
 // The names of the rows of the estimate: "Log CL50", "CL50".
 constexpr int NameWidth = 10;
 
@@ -87,8 +85,8 @@ void AddGroupTable(std::vector<std::string>& out, const ReportLayout& l, const S
   const bool trimmed = r.status == SpearmanKarberStatus::Ok;
   out.push_back(l.rules.doubleRule);
   std::string heading = l.rules.margin + PadLeft("log Conc.", l.width);
-  AppendColumn(heading, PadLeft("Animaux", CountWidth));
-  AppendColumn(heading, PadLeft("Morts", CountWidth));
+  AppendColumn(heading, PadLeft("Animaux", ReportCountWidth));
+  AppendColumn(heading, PadLeft("Morts", ReportCountWidth));
   std::vector<const char*> names = {"p obs.", "p lissée"};
   if (withControl) names.push_back("p corrigée");
   if (trimmed) names.push_back("p ébarbée");
@@ -98,8 +96,8 @@ void AddGroupTable(std::vector<std::string>& out, const ReportLayout& l, const S
   for (std::size_t i = 0; i < r.groups.size(); ++i) {
     const SpearmanKarberGroup& g = r.groups[i];
     std::string line = l.rules.margin + ReportNumber(l, g.logConcentration);
-    AppendColumn(line, ReportCount(l, g.total, CountWidth));
-    AppendColumn(line, ReportCount(l, g.killed, CountWidth));
+    AppendColumn(line, ReportCount(l, g.total, ReportCountWidth));
+    AppendColumn(line, ReportCount(l, g.killed, ReportCountWidth));
     AppendColumn(line, ReportNumber(l, g.observed));
     AppendColumn(line, ReportNumber(l, g.smoothed));
     if (withControl) AppendColumn(line, ReportNumber(l, g.adjusted));
