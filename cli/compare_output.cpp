@@ -138,37 +138,6 @@ std::string Csv(const CompareOptions& options, std::span<const ComparedInput> in
 
 // --- JSON ------------------------------------------------------------------------
 
-// A record of named values on one line: {"a": 1, "b": 2}.
-struct JsonRecord {
-  std::string text;
-  JsonRecord& Add(const char* name, const std::string& value) {
-    text += (text.empty() ? "{" : ", ") + JsonField(name, value);
-    return *this;
-  }
-  std::string Close() const { return text.empty() ? "{}" : text + "}"; }
-};
-
-// Items one per line at `indent`, in brackets.
-std::string JsonList(const std::vector<std::string>& items, const std::string& indent) {
-  if (items.empty()) return "[]";
-  std::string text = "[";
-  for (size_t i = 0; i < items.size(); ++i) text += (i > 0 ? ",\n" : "\n") + indent + items[i];
-  return text + "\n" + indent.substr(2) + "]";
-}
-
-// Items on one line, in brackets.
-std::string JsonArray(const std::vector<std::string>& items) {
-  std::string text = "[";
-  for (size_t i = 0; i < items.size(); ++i) text += (i > 0 ? ", " : "") + items[i];
-  return text + "]";
-}
-
-std::string JsonNumbers(std::span<const double> values) {
-  std::vector<std::string> items;
-  for (double v : values) items.push_back(JsonNumber(v));
-  return JsonArray(items);
-}
-
 std::string JsonCurve(const ComparedInput& input, const CurveComparison& c, size_t j) {
   const Counts counts = CountsOf(input);
   JsonRecord r;

@@ -1,6 +1,8 @@
 #include "cli/fit_output.h"
 
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "cli/model_free_output.h"
 #include "cli/number_text.h"
@@ -139,39 +141,44 @@ void WriteText(FitWriter& writer, const CurveAnalysis& a) {
 
 // --- JSON ------------------------------------------------------------------------
 
+// The lists of a curve's record, one item a line.
+const char ListIndent[] = "        ";
+
+// The n × n matrix at the top left of a 3 × 3 one, row by row.
 std::string JsonMatrix(const std::array<double, 9>& m, int n) {
-  std::string text = "[";
-  for (int i = 0; i < n; ++i) {
-    text += i > 0 ? ", [" : "[";
-    for (int j = 0; j < n; ++j) text += (j > 0 ? ", " : "") + JsonNumber(m[3 * i + j]);
-    text += "]";
-  }
-  return text + "]";
+  std::vector<std::string> rows;
+  for (int i = 0; i < n; ++i) rows.push_back(JsonNumbers(std::span(m).subspan(3 * i, n)));
+  return JsonArray(rows);
 }
 
 std::string JsonLethal(const LethalConcentration& l) {
-  return "{" + JsonField("x", JsonNumber(l.percent)) + ", " +
-         JsonField("lcx", JsonNumber(l.concentration)) + ", " +
-         JsonField("log_lcx", JsonNumber(l.logConcentration)) + ", " +
-         JsonField("log_lcx_se", JsonNumber(l.standardError)) + ", " +
-         JsonField("has_limits", JsonBool(l.hasLimits)) + ", " +
-         JsonField("lower", l.hasLimits ? JsonNumber(l.lower) : "null") + ", " +
-         JsonField("upper", l.hasLimits ? JsonNumber(l.upper) : "null") + ", " +
-         JsonField("log_lower", l.hasLimits ? JsonNumber(l.lowerLog) : "null") + ", " +
-         JsonField("log_upper", l.hasLimits ? JsonNumber(l.upperLog) : "null") + "}";
+  auto limit = [&](double v) { return l.hasLimits ? JsonNumber(v) : "null"; };
+  return JsonRecord()
+      .Add("x", JsonNumber(l.percent))
+      .Add("lcx", JsonNumber(l.concentration))
+      .Add("log_lcx", JsonNumber(l.logConcentration))
+      .Add("log_lcx_se", JsonNumber(l.standardError))
+      .Add("has_limits", JsonBool(l.hasLimits))
+      .Add("lower", limit(l.lower))
+      .Add("upper", limit(l.upper))
+      .Add("log_lower", limit(l.lowerLog))
+      .Add("log_upper", limit(l.upperLog))
+      .Close();
 }
 
 std::string JsonGroup(const CurveAnalysis& a, const GroupFit& g) {
   const bool control = g.index < 0;
   const DoseGroup group = control ? DoseGroup{0, a.settings.model.control.total, a.settings.model.control.killed}
                                   : a.groups[static_cast<std::size_t>(g.index)];
-  return "{" + JsonField("point", control ? "null" : std::to_string(g.index + 1)) + ", " +
-         JsonField("concentration", JsonNumber(group.concentration)) + ", " +
-         JsonField("total", std::to_string(group.total)) + ", " +
-         JsonField("killed", std::to_string(group.killed)) + ", " +
-         JsonField("observed", JsonNumber(g.observed)) + ", " +
-         JsonField("fitted", JsonNumber(g.fitted)) + ", " +
-         JsonField("chi_square", JsonNumber(g.chiSquare)) + "}";
+  return JsonRecord()
+      .Add("point", control ? "null" : std::to_string(g.index + 1))
+      .Add("concentration", JsonNumber(group.concentration))
+      .Add("total", std::to_string(group.total))
+      .Add("killed", std::to_string(group.killed))
+      .Add("observed", JsonNumber(g.observed))
+      .Add("fitted", JsonNumber(g.fitted))
+      .Add("chi_square", JsonNumber(g.chiSquare))
+      .Close();
 }
 
 std::string JsonResult(const CurveAnalysis& a) {
@@ -207,14 +214,11 @@ std::string JsonResult(const CurveAnalysis& a) {
   add("quantile", JsonNumber(r.basis.quantile));
   add("g", JsonNumber(r.g));
   add("few_partial_mortalities", JsonBool(r.fewPartialMortalities));
-  std::string lethal = "[";
-  for (std::size_t i = 0; i < r.lethal.size(); ++i)
-    lethal += (i > 0 ? ",\n        " : "\n        ") + JsonLethal(r.lethal[i]);
-  add("lethal", lethal + (r.lethal.empty() ? "]" : "\n      ]"));
-  std::string groups = "[";
-  for (std::size_t i = 0; i < r.groups.size(); ++i)
-    groups += (i > 0 ? ",\n        " : "\n        ") + JsonGroup(a, r.groups[i]);
-  add("groups_fit", groups + (r.groups.empty() ? "]" : "\n      ]"));
+  std::vector<std::string> lethal, groups;
+  for (const LethalConcentration& l : r.lethal) lethal.push_back(JsonLethal(l));
+  for (const GroupFit& g : r.groups) groups.push_back(JsonGroup(a, g));
+  add("lethal", JsonList(lethal, ListIndent));
+  add("groups_fit", JsonList(groups, ListIndent));
   return text;
 }
 
@@ -244,8 +248,10 @@ std::string JsonCurve(const CurveAnalysis& a) {
   add("heterogeneity_threshold", JsonNumber(a.settings.model.heterogeneityThreshold));
   add("groups", std::to_string(a.usedGroups));
   add("animals", std::to_string(a.animals));
-  add("control", "{" + JsonField("animals", std::to_string(a.settings.model.control.total)) + ", " +
-                     JsonField("killed", std::to_string(a.settings.model.control.killed)) + "}");
+  add("control", JsonRecord()
+                     .Add("animals", std::to_string(a.settings.model.control.total))
+                     .Add("killed", std::to_string(a.settings.model.control.killed))
+                     .Close());
   if (!ByModel(a)) {
     for (const auto& [name, value] : ModelFreeJsonFields(a.limits.withoutModel)) add(name.c_str(), value);
   } else {

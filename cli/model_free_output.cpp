@@ -41,18 +41,8 @@ const char* BinomialStatusName(BinomialStatus status) {
 
 std::string Field(double value) { return ShortestNumber(value) + ","; }
 
-std::string JsonObject(const std::vector<std::pair<std::string, std::string>>& fields) {
-  std::string text = "{";
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    text += (i > 0 ? ", \"" : "\"") + fields[i].first + "\": " + fields[i].second;
-  return text + "}";
-}
-
-std::string JsonList(const std::vector<std::string>& items) {
-  std::string text = "[";
-  for (std::size_t i = 0; i < items.size(); ++i) text += (i > 0 ? ",\n        " : "\n        ") + items[i];
-  return text + (items.empty() ? "]" : "\n      ]");
-}
+// The lists of the estimate, one item a line inside its curve's record.
+const char ListIndent[] = "        ";
 
 // The refusals that leave the smoothed groups and the trim they would need.
 bool RefusedOnTheCurve(SpearmanKarberStatus status) {
@@ -84,28 +74,34 @@ void AddSpearmanKarberFields(Fields& f, const SpearmanKarberResult& r) {
     const SpearmanKarberGroup& g = r.groups[i];
     const int k = static_cast<int>(i);
     const bool inside = ok && k > r.lowerGroup && k < r.upperGroup;
-    groups.push_back(JsonObject({{"concentration", JsonNumber(g.concentration)},
-                                 {"total", std::to_string(g.total)},
-                                 {"killed", std::to_string(g.killed)},
-                                 {"observed", JsonNumber(g.observed)},
-                                 {"smoothed", JsonNumber(g.smoothed)},
-                                 {"adjusted", JsonNumber(g.adjusted)},
-                                 {"trimmed", inside ? JsonNumber((g.adjusted - r.trim) / (1 - 2 * r.trim))
-                                                    : "null"}}));
+    groups.push_back(
+        JsonRecord()
+            .Add("concentration", JsonNumber(g.concentration))
+            .Add("total", std::to_string(g.total))
+            .Add("killed", std::to_string(g.killed))
+            .Add("observed", JsonNumber(g.observed))
+            .Add("smoothed", JsonNumber(g.smoothed))
+            .Add("adjusted", JsonNumber(g.adjusted))
+            .Add("trimmed", inside ? JsonNumber((g.adjusted - r.trim) / (1 - 2 * r.trim)) : "null")
+            .Close());
   }
-  f.push_back({"groups_smoothed", JsonList(groups)});
+  f.push_back({"groups_smoothed", JsonList(groups, ListIndent)});
   std::vector<std::string> curve;
   for (const TrimmedPoint& p : r.trimmedCurve)
-    curve.push_back(JsonObject({{"log_concentration", JsonNumber(p.logConcentration)},
-                                {"scaled", JsonNumber(p.scaled)}}));
-  f.push_back({"trimmed_curve", JsonList(curve)});
+    curve.push_back(JsonRecord()
+                        .Add("log_concentration", JsonNumber(p.logConcentration))
+                        .Add("scaled", JsonNumber(p.scaled))
+                        .Close());
+  f.push_back({"trimmed_curve", JsonList(curve, ListIndent)});
 }
 
 void AddBinomialFields(Fields& f, const BinomialIntervalResult& b) {
   auto end = [](double concentration, int total) {
     return std::isnan(concentration) ? std::string("null")
-                                     : JsonObject({{"concentration", JsonNumber(concentration)},
-                                                   {"total", std::to_string(total)}});
+                                     : JsonRecord()
+                                           .Add("concentration", JsonNumber(concentration))
+                                           .Add("total", std::to_string(total))
+                                           .Close();
   };
   f.push_back({"none_killed", end(b.noneKilledConcentration, b.noneKilledTotal)});
   f.push_back({"all_killed", end(b.allKilledConcentration, b.allKilledTotal)});

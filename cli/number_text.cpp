@@ -45,4 +45,30 @@ std::string JsonString(const std::string& utf8) {
   return text + "\"";
 }
 
+JsonRecord& JsonRecord::Add(const char* name, const std::string& value) {
+  text += (text.empty() ? "{" : ", ") + JsonField(name, value);
+  return *this;
+}
+
+std::string JsonRecord::Close() const { return text.empty() ? "{}" : text + "}"; }
+
+std::string JsonArray(const std::vector<std::string>& items) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) text += (i > 0 ? ", " : "") + items[i];
+  return text + "]";
+}
+
+std::string JsonNumbers(std::span<const double> values) {
+  std::vector<std::string> items;
+  for (double v : values) items.push_back(JsonNumber(v));
+  return JsonArray(items);
+}
+
+std::string JsonList(const std::vector<std::string>& items, const std::string& indent) {
+  if (items.empty()) return "[]";
+  std::string text = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) text += (i > 0 ? ",\n" : "\n") + indent + items[i];
+  return text + "\n" + indent.substr(2) + "]";
+}
+
 }  // namespace cl50
