@@ -13,6 +13,7 @@
 #include "curves/curve_files.h"
 #include "curves/dat_file.h"
 #include "curves/tox_file.h"
+#include "platform/cp850.h"
 #include "platform/file_paths.h"
 #include "platform/file_results.h"
 #include "platform/text_files.h"
@@ -70,7 +71,7 @@ void WarnOfLostControls(DataFileKind kind, const std::string& output,
     if (entry.data.control.animals == 0) continue;
     ReportFileProblem(output, 0,
                       "avertissement : le témoin de la courbe " + std::to_string(entry.number) +
-                          " (« " + ForTerminal(entry.data.curve.title) +
+                          " (« " + Cp850ToUtf8(entry.data.curve.title) +
                           " ») n'a pas de place dans ce format");
   }
 }
@@ -118,7 +119,7 @@ int Convert(const std::string& input, const std::string& output, const ConvertOp
   WarnOfLostControls(kind, output, read.curves);
   WarnOfInvalidPoints(kind, output, read.curves);
   if (!WriteTarget(kind, outputName, read.curves)) {
-    ReportFileProblem(output, 0, ForTerminal(IoErrorText(TakeIoResult())));
+    ReportFileProblem(output, 0, Cp850ToUtf8(IoErrorText(TakeIoResult())));
     return ExitUsageOrFileError;
   }
   return read.hadProblems ? ExitUsageOrFileError : ExitAllAnalysed;

@@ -12,12 +12,10 @@ namespace {
 void ReportProblems(const std::string& typed, const std::vector<FileProblem>& problems,
                     const char* prefix) {
   for (const FileProblem& problem : problems)
-    ReportFileProblem(typed, problem.line, prefix + ForTerminal(problem.message));
+    ReportFileProblem(typed, problem.line, prefix + Cp850ToUtf8(problem.message));
 }
 
 }  // namespace
-
-std::string ForTerminal(const std::string& cp850) { return Cp850ToUtf8(cp850); }
 
 bool FileNameForFiles(const std::string& typed, std::string& cp850) {
   cp850 = Utf8ToCp850(typed);
@@ -38,7 +36,7 @@ InputCurves ReadInputCurves(const std::string& typed, const std::vector<int>& wa
   ReportProblems(typed, file.refusedRows, "ligne refusée : ");
   input.hadProblems = !file.refusedRows.empty();
   if (!file.loaded) {
-    ReportFileProblem(typed, file.refusal.line, ForTerminal(file.refusal.message));
+    ReportFileProblem(typed, file.refusal.line, Cp850ToUtf8(file.refusal.message));
     input.hadProblems = true;
     return input;
   }

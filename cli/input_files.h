@@ -30,8 +30,4 @@ struct InputCurves {
 // not have is reported.
 InputCurves ReadInputCurves(const std::string& typed, const std::vector<int>& wanted);
 
-// A CP850 text of the program (a title, a message) for standard error or a
-// UTF-8 output.
-std::string ForTerminal(const std::string& cp850);
-
 }  // namespace cl50

@@ -4,6 +4,7 @@
 
 #include "cli/diagnostics.h"
 #include "cli/input_files.h"
+#include "platform/cp850.h"
 #include "platform/file_results.h"
 #include "tui/io_checks.h"
 
@@ -32,7 +33,7 @@ void ReportFailure(const OutputSink& sink) {
   if (!sink.toFile) {
     ReportProblem("erreur d'écriture sur la sortie standard");
   } else {
-    ReportFileProblem(sink.name, 0, ForTerminal(IoErrorText(code)));
+    ReportFileProblem(sink.name, 0, Cp850ToUtf8(IoErrorText(code)));
   }
 }
 

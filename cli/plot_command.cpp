@@ -12,6 +12,7 @@
 #include "graph/graph_settings.h"
 #include "graph/plot.h"
 #include "model/curve.h"
+#include "platform/cp850.h"
 #include "platform/file_paths.h"
 #include "platform/file_results.h"
 #include "platform/graphics.h"
@@ -118,8 +119,8 @@ bool FitUnfittedCurve(Curve& curve, int position) {
   if (curve.sigma > 0) return true;
   const FitStatus status = FitCurve(curve);
   if (status == FitOk) return true;
-  ReportProblem("courbe " + std::to_string(position) + " (« " + ForTerminal(curve.title) +
-                " ») : pas de courbe ajustée : " + ForTerminal(FitFailureMessage(status)));
+  ReportProblem("courbe " + std::to_string(position) + " (« " + Cp850ToUtf8(curve.title) +
+                " ») : pas de courbe ajustée : " + Cp850ToUtf8(FitFailureMessage(status)));
   return false;
 }
 
@@ -176,7 +177,7 @@ int Plot(const std::vector<std::string>& files, const PlotOptions& options) {
   if (!WritePicture(kind, outputName, options)) {
     const int code = TakeIoResult();
     ReportFileProblem(options.output, 0,
-                      code != 0 ? ForTerminal(IoErrorText(code)) : "l'image n'a pas pu être faite");
+                      code != 0 ? Cp850ToUtf8(IoErrorText(code)) : "l'image n'a pas pu être faite");
     return ExitUsageOrFileError;
   }
   return status;
