@@ -72,38 +72,36 @@ std::string Text(const CompareOptions& options, std::span<const ComparedInput> i
 
 // --- CSV -------------------------------------------------------------------------
 
-std::string Field(double v) { return ShortestNumber(v) + ","; }
-std::string Field(bool v) { return v ? "true," : "false,"; }
-std::string Field(int v) { return std::to_string(v) + ","; }
-
 std::string CsvRatioFields(const CurveComparison& c, size_t j) {
   if (!Compared(c) || j == 0) return std::string(17, ',');
   const RelativePotency& potency = c.potencies[j - 1];
   const RatioEstimate& p = potency.logPotency;
-  std::string row = Field(std::pow(10.0, p.value));
-  row += p.hasLimits ? Field(std::pow(10.0, p.lower)) + Field(std::pow(10.0, p.upper)) : ",,";
-  row += Field(p.value) + Field(p.standardError);
-  row += p.hasLimits ? Field(p.lower) + Field(p.upper) + Field(potency.excludesOne) : ",,,";
-  row += Field(!c.parallelismRejected);
+  std::string row = CsvField(std::pow(10.0, p.value));
+  row += p.hasLimits ? CsvField(std::pow(10.0, p.lower)) + CsvField(std::pow(10.0, p.upper)) : ",,";
+  row += CsvField(p.value) + CsvField(p.standardError);
+  row +=
+      p.hasLimits ? CsvField(p.lower) + CsvField(p.upper) + CsvField(potency.excludesOne) : ",,,";
+  row += CsvField(!c.parallelismRejected);
   const Lc50Ratio& r = c.ratios[j - 1];
-  return row + Field(std::pow(10.0, r.logRatio)) + Field(std::pow(10.0, r.lowerLog)) +
-         Field(std::pow(10.0, r.upperLog)) + Field(r.logRatio) + Field(r.standardError) +
-         Field(r.lowerLog) + Field(r.upperLog) + Field(r.excludesOne);
+  return row + CsvField(std::pow(10.0, r.logRatio)) + CsvField(std::pow(10.0, r.lowerLog)) +
+         CsvField(std::pow(10.0, r.upperLog)) + CsvField(r.logRatio) + CsvField(r.standardError) +
+         CsvField(r.lowerLog) + CsvField(r.upperLog) + CsvField(r.excludesOne);
 }
 
 std::string CsvTestFields(const LikelihoodRatioTest& t) {
-  return Field(t.chiSquare) + Field(t.df) + Field(t.pValue);
+  return CsvField(t.chiSquare) + CsvField(t.df) + CsvField(t.pValue);
 }
 
 std::string CsvComparisonFields(const CurveComparison& c) {
   if (!Compared(c)) return std::string(22, ',');
   return CsvTestFields(c.parallelism) + CsvTestFields(c.equality) + CsvTestFields(c.overall) +
-         Field(c.commonSlope) + Field(c.commonSlopeError) + Field(c.separateFit.chiSquare) +
-         Field(c.separateFit.df) + Field(c.separateFit.pValue) + Field(c.separateFit.heterogeneity) +
-         Field(c.ratioBasis.heterogeneityApplied) + Field(c.parallelFit.chiSquare) +
-         Field(c.parallelFit.df) + Field(c.parallelFit.pValue) +
-         Field(c.parallelFit.heterogeneity) + Field(c.potencyBasis.heterogeneityApplied) +
-         Field(c.potencies.front().logPotency.g);
+         CsvField(c.commonSlope) + CsvField(c.commonSlopeError) +
+         CsvField(c.separateFit.chiSquare) + CsvField(c.separateFit.df) +
+         CsvField(c.separateFit.pValue) + CsvField(c.separateFit.heterogeneity) +
+         CsvField(c.ratioBasis.heterogeneityApplied) + CsvField(c.parallelFit.chiSquare) +
+         CsvField(c.parallelFit.df) + CsvField(c.parallelFit.pValue) +
+         CsvField(c.parallelFit.heterogeneity) + CsvField(c.potencyBasis.heterogeneityApplied) +
+         CsvField(c.potencies.front().logPotency.g);
 }
 
 std::string Csv(const CompareOptions& options, std::span<const ComparedInput> inputs,
@@ -114,20 +112,21 @@ std::string Csv(const CompareOptions& options, std::span<const ComparedInput> in
   for (size_t j = 0; j < inputs.size(); ++j) {
     const ComparedInput& input = inputs[j];
     const Counts counts = CountsOf(input);
-    std::string row = CsvFieldText(input.file) + "," + Field(input.number) +
+    std::string row = CsvFieldText(input.file) + "," + CsvField(input.number) +
                       CsvFieldText(Cp850ToUtf8(input.curve.title)) + "," +
                       CsvFieldText(Cp850ToUtf8(input.curve.abscissaTitle)) + "," +
-                      ModelName(options.analysis.model) + "," + Field(options.analysis.level) +
-                      Field(options.analysis.heterogeneityThreshold) + Field(counts.groups) +
-                      std::to_string(counts.animals) + "," + Field(input.control.total) +
-                      Field(input.control.killed);
+                      ModelName(options.analysis.model) + "," + CsvField(options.analysis.level) +
+                      CsvField(options.analysis.heterogeneityThreshold) + CsvField(counts.groups) +
+                      std::to_string(counts.animals) + "," + CsvField(input.control.total) +
+                      CsvField(input.control.killed);
     const DoseResponseResult* own = SeparateOf(c, j);
-    row += own != nullptr && own->mortalityEstimated ? Field(own->naturalMortality) : ",";
+    row += own != nullptr && own->mortalityEstimated ? CsvField(own->naturalMortality) : ",";
     if (Compared(c)) {
       const SeparateLine& s = c.separateLines[j];
-      row += Field(s.logLc50) + Field(s.logLc50Error) + Field(s.slope) + Field(s.slopeError);
-    } else if (own != nullptr) {
-      row += Field(own->logLc50) + "," + Field(own->slope) + ",";  // no errors without the comparison
+      row += CsvField(s.logLc50) + CsvField(s.logLc50Error) + CsvField(s.slope) +
+             CsvField(s.slopeError);
+    } else if (own != nullptr) {  // no errors without the comparison
+      row += CsvField(own->logLc50) + "," + CsvField(own->slope) + ",";
     } else {
       row += ",,,,";
     }

@@ -93,21 +93,21 @@ std::string CsvCurveFields(const CurveAnalysis& a) {
   if (!Analysed(a)) return row + std::string(17, ',');
   const DoseResponseResult& r = a.limits.fit;
   const bool probit = r.model == ToleranceModel::Probit;
-  auto n = [](double v) { return ShortestNumber(v) + ","; };
-  row += n(r.logLc50) + n(r.logLc50Error) + (probit ? n(r.sigma) + n(r.sigmaError) : ",,") +
-         n(r.slope) + n(r.slopeError) + n(r.intercept) + n(r.interceptError) +
-         n(r.naturalMortality) + (r.mortalityEstimated ? n(r.mortalityError) : ",") +
-         n(r.fit.chiSquare) + std::to_string(r.fit.df) + "," + n(r.fit.pValue) +
-         n(r.fit.heterogeneity) + (r.basis.heterogeneityApplied ? "true," : "false,") +
-         n(a.settings.model.level) + n(r.g);
+  row += CsvField(r.logLc50) + CsvField(r.logLc50Error) +
+         (probit ? CsvField(r.sigma) + CsvField(r.sigmaError) : ",,") + CsvField(r.slope) +
+         CsvField(r.slopeError) + CsvField(r.intercept) + CsvField(r.interceptError) +
+         CsvField(r.naturalMortality) + (r.mortalityEstimated ? CsvField(r.mortalityError) : ",") +
+         CsvField(r.fit.chiSquare) + CsvField(r.fit.df) + CsvField(r.fit.pValue) +
+         CsvField(r.fit.heterogeneity) + CsvField(r.basis.heterogeneityApplied) +
+         CsvField(a.settings.model.level) + CsvField(r.g);
   return row;
 }
 
 std::string CsvLethalFields(const LethalConcentration& l) {
-  auto n = [](double v) { return ShortestNumber(v) + ","; };
-  return n(l.percent) + n(l.concentration) + (l.hasLimits ? n(l.lower) + n(l.upper) : ",,") +
-         n(l.logConcentration) + n(l.standardError) +
-         (l.hasLimits ? n(l.lowerLog) + n(l.upperLog) : ",,");
+  return CsvField(l.percent) + CsvField(l.concentration) +
+         (l.hasLimits ? CsvField(l.lower) + CsvField(l.upper) : ",,") +
+         CsvField(l.logConcentration) + CsvField(l.standardError) +
+         (l.hasLimits ? CsvField(l.lowerLog) + CsvField(l.upperLog) : ",,");
 }
 
 void WriteCsv(FitWriter& writer, const CurveAnalysis& a) {

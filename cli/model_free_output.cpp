@@ -39,8 +39,6 @@ const char* BinomialStatusName(BinomialStatus status) {
   return "unknown";
 }
 
-std::string Field(double value) { return ShortestNumber(value) + ","; }
-
 // The lists of the estimate, one item a line inside its curve's record.
 const char ListIndent[] = "        ";
 
@@ -133,15 +131,16 @@ std::string ModelFreeCsvFields(const ModelFreeEstimate& e) {
   const std::string blanks(13, ',');  // sigma to heterogeneity_applied
   if (e.binomial) {
     const BinomialIntervalResult& b = e.interval;
-    return Field(b.logLc50) + "," + blanks + Field(b.confidence) + "," + Field(50) + Field(b.lc50) +
-           Field(b.lower) + Field(b.upper) + Field(b.logLc50) + "," + Field(std::log10(b.lower)) +
-           Field(std::log10(b.upper));
+    return CsvField(b.logLc50) + "," + blanks + CsvField(b.confidence) + "," + CsvField(50) +
+           CsvField(b.lc50) + CsvField(b.lower) + CsvField(b.upper) + CsvField(b.logLc50) + "," +
+           CsvField(std::log10(b.lower)) + CsvField(std::log10(b.upper));
   }
   const SpearmanKarberResult& r = e.spearmanKarber;
   if (r.status != SpearmanKarberStatus::Ok) return std::string(25, ',');
-  return Field(r.logLc50) + Field(r.standardError) + blanks + Field(r.confidence) + "," + Field(50) +
-         Field(r.lc50) + Field(r.lower) + Field(r.upper) + Field(r.logLc50) + Field(r.standardError) +
-         Field(r.logLower) + Field(r.logUpper);
+  return CsvField(r.logLc50) + CsvField(r.standardError) + blanks + CsvField(r.confidence) + "," +
+         CsvField(50) + CsvField(r.lc50) + CsvField(r.lower) + CsvField(r.upper) +
+         CsvField(r.logLc50) + CsvField(r.standardError) + CsvField(r.logLower) +
+         CsvField(r.logUpper);
 }
 
 std::string ModelFreeCsvTrim(const ModelFreeEstimate& e) {

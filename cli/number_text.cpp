@@ -12,6 +12,10 @@ std::string ShortestNumber(double value) {
   return std::string(digits, end);
 }
 
+std::string CsvField(double value) { return ShortestNumber(value) + ","; }
+std::string CsvField(bool value) { return value ? "true," : "false,"; }
+std::string CsvField(int value) { return std::to_string(value) + ","; }
+
 std::string JsonNumber(double value) {
   return std::isfinite(value) ? ShortestNumber(value) : "null";
 }

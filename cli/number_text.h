@@ -10,6 +10,11 @@ namespace cl50 {
 
 // "" for a value that is not a finite number (an empty CSV field).
 std::string ShortestNumber(double value);
+// A CSV field and the comma after it: the shortest number (empty when not
+// finite), "true" or "false", a whole number.
+std::string CsvField(double value);
+std::string CsvField(bool value);
+std::string CsvField(int value);
 // The same for JSON: "null" for a value that is not a finite number.
 std::string JsonNumber(double value);
 // "true" or "false".
