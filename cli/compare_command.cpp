@@ -83,11 +83,8 @@ void Take(const CompareOptions& options, const std::string& file, const InputCur
           ReadCurves& out) {
   out.hadProblems = out.hadProblems || read.hadProblems;
   for (const NumberedCurve& entry : read.curves) {
-    ComparedInput input{file, entry.number, entry.data.curve, DoseGroupsOf(entry.data.curve),
-                        options.control};
-    if (entry.data.control.animals > 0)
-      input.control = {entry.data.control.animals, entry.data.control.killed};
-    out.inputs.push_back(std::move(input));
+    out.inputs.push_back({file, entry.number, entry.data.curve, DoseGroupsOf(entry.data.curve),
+                          ControlGroupOf(entry.data, options.control)});
   }
 }
 

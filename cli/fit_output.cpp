@@ -51,8 +51,7 @@ CurveAnalysis Analyse(const FitOptions& options, const std::string& file,
   analysis.file = &file;
   analysis.entry = &entry;
   DoseResponseOptions model = options.analysis;
-  const ControlCounts& control = entry.data.control;
-  if (control.animals > 0) model.control = {control.animals, control.killed};
+  model.control = ControlGroupOf(entry.data, options.analysis.control);
   analysis.settings = MakeLimitsSettings(options.method, model, options.trim);
   analysis.groups = DoseGroupsOf(entry.data.curve);
   analysis.limits = AnalyseCurveLimits(analysis.groups, analysis.settings);

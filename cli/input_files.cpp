@@ -24,6 +24,11 @@ bool FileNameForFiles(const std::string& typed, std::string& cp850) {
   return false;
 }
 
+ControlGroup ControlGroupOf(const CurveWithControl& curve, const ControlGroup& otherwise) {
+  if (curve.control.animals <= 0) return otherwise;
+  return {curve.control.animals, curve.control.killed};
+}
+
 InputCurves ReadInputCurves(const std::string& typed, const std::vector<int>& wanted) {
   InputCurves input;
   std::string name;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "curves/curve_files.h"
+#include "stats/dose_groups.h"
 
 namespace cl50 {
 
@@ -24,6 +25,10 @@ struct InputCurves {
   bool hadProblems = false;           // the file, a row or a curve number was refused (reported)
   std::vector<NumberedCurve> curves;  // the curves chosen, in the order asked
 };
+
+// The curve's control group: its file's when the file gives one, else
+// `otherwise` (--control).
+ControlGroup ControlGroupOf(const CurveWithControl& curve, const ControlGroup& otherwise);
 
 // Reads the file and reports its refusal, refused rows and notes. `wanted`
 // holds the --curve numbers (empty: every curve); a number the file does
