@@ -97,7 +97,7 @@ ReadCurves ReadComparedCurves(const CompareOptions& options, const std::vector<s
   }
   for (const std::string& file : files) {
     const InputCurves read = ReadInputCurves(file, {});
-    out.missing = out.missing || !read.usable;
+    out.missing = out.missing || read.curves.empty();
     Take(options, file, read, out);
   }
   return out;

@@ -115,7 +115,7 @@ int Convert(const std::string& input, const std::string& output, const ConvertOp
   std::string outputName;
   if (!FileNameForFiles(output, outputName)) return ExitUsageOrFileError;
   const InputCurves read = ReadInputCurves(input, options.curves);
-  if (!read.usable || !FitsTarget(kind, input, output, read.curves)) return ExitUsageOrFileError;
+  if (read.curves.empty() || !FitsTarget(kind, input, output, read.curves)) return ExitUsageOrFileError;
   WarnOfLostControls(kind, output, read.curves);
   WarnOfInvalidPoints(kind, output, read.curves);
   if (!WriteTarget(kind, outputName, read.curves)) {

@@ -65,7 +65,6 @@ InputCurves ReadInputCurves(const std::string& typed, const std::vector<int>& wa
       input.hadProblems = true;
     }
   }
-  input.usable = !input.curves.empty();
   return input;
 }
 

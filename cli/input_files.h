@@ -21,9 +21,9 @@ struct NumberedCurve {
 };
 
 struct InputCurves {
-  bool usable = false;                // false: the file gave nothing (reported)
   bool hadProblems = false;           // the file, a row or a curve number was refused (reported)
-  std::vector<NumberedCurve> curves;  // the curves chosen, in the order asked
+  std::vector<NumberedCurve> curves;  // the curves chosen, in the order asked; none: the file
+                                      // gave nothing (reported)
 };
 
 // The curve's control group: its file's when the file gives one, else
