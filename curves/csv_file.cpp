@@ -87,25 +87,17 @@ bool AllEmpty(const std::vector<std::string>& fields) {
   return true;
 }
 
-bool ValidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t codePoint;
-    if (!DecodeUtf8(text, i, codePoint)) return false;
-  }
-  return true;
-}
-
 // A field's text as code points: UTF-8, or Latin-1 when it is not valid UTF-8.
 std::u32string CodePoints(std::string_view text) {
   std::u32string points;
-  if (ValidUtf8(text)) {
-    for (std::size_t i = 0; i < text.size();) {
-      char32_t codePoint;
-      DecodeUtf8(text, i, codePoint);
-      points += codePoint;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t codePoint;
+    if (!DecodeUtf8(text, i, codePoint)) {
+      points.clear();
+      for (unsigned char byte : text) points += static_cast<char32_t>(byte);
+      break;
     }
-  } else {
-    for (unsigned char byte : text) points += static_cast<char32_t>(byte);
+    points += codePoint;
   }
   return points;
 }
