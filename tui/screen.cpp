@@ -55,11 +55,6 @@ void ShowKeyHelp(const std::string& text) {
 }
 
 void DrawFrame(const std::string& title, int top, int bottom, int left, int right,
-               FrameStyle style, bool clear) {
-  DrawFrame(title, top, bottom, left, right, style, clear, ScreenColours.FrameColour);
-}
-
-void DrawFrame(const std::string& title, int top, int bottom, int left, int right,
                FrameStyle style, bool clear, uint8_t frameColour) {
   std::string t = Cut80(title);
   int inner = right - left - 1;

@@ -50,9 +50,7 @@ void ShowKeyHelp(const std::string& text);
 // `frameColour` (the work area, the quit warning); the title in
 // FrameTitleColour.
 void DrawFrame(const std::string& title, int top, int bottom, int left, int right,
-               FrameStyle style, bool clear);
-void DrawFrame(const std::string& title, int top, int bottom, int left, int right,
-               FrameStyle style, bool clear, uint8_t frameColour);
+               FrameStyle style, bool clear, uint8_t frameColour = ScreenColours.FrameColour);
 void ClearWorkArea();
 // An error or warning on row 25 with a bell, until a key; texts of up to
 // MessageTextRoom characters stand whole before "Pressez une touche...".
