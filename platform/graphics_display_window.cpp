@@ -121,8 +121,7 @@ const char* SessionVideoDrivers() {
 
 bool WindowDisplayOpen() {
   if (Window.videoStarted) return true;
-  std::string why;
-  if (Sdl == nullptr && (Sdl = LoadSdl(why)) == nullptr) {
+  if ((Sdl = LoadSdl()) == nullptr) {
     WindowNotice = "Pas de fenêtre graphique : installez libsdl2-2.0-0"_cp;
     return false;
   }

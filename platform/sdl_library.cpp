@@ -62,20 +62,14 @@ void IgnoreX11Errors() {
   if (setHandler != nullptr) setHandler(IgnoreXError);
 }
 
-const SdlFunctions* LoadSdl(std::string& why) {
+const SdlFunctions* LoadSdl() {
   if (Library.handle != nullptr) return &Library.functions;
   // Kept loaded for the rest of the run: SDL and the X11 libraries behind
   // it are not made to be unloaded.
   void* handle = dlopen(SdlLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* error = dlerror();
-    why = error != nullptr ? error : SdlLibraryName;
-    return nullptr;
-  }
+  if (handle == nullptr) return nullptr;
   SdlFunctions functions;
   if (!BindAll(handle, functions)) {
-    const char* error = dlerror();
-    why = error != nullptr ? error : SdlLibraryName;
     dlclose(handle);
     return nullptr;
   }

@@ -6,8 +6,6 @@
 // shared object.
 #include <SDL.h>
 
-#include <string>
-
 namespace cl50 {
 
 struct SdlFunctions {
@@ -43,8 +41,8 @@ struct SdlFunctions {
 constexpr const char* SdlLibraryName = "libSDL2-2.0.so.0";
 
 // Loads SDL2 on the first call and gives its functions; nullptr when it
-// cannot be loaded, with the loader's reason in `why`.
-const SdlFunctions* LoadSdl(std::string& why);
+// cannot be loaded (the window's notice names the package to install).
+const SdlFunctions* LoadSdl();
 
 // Makes X protocol errors harmless (a window gone while a request for it
 // was under way, such as the wake-up SDL sends to a window it has just
