@@ -66,13 +66,19 @@ void OnEndingSignal(int sig) {
   raise(sig);  // delivered when the handler returns
 }
 
+// A string capability of the current terminal description; nullptr when
+// the description lacks it or cancels it.
+const char* TerminalString(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  return value != reinterpret_cast<char*>(-1) ? value : nullptr;
+}
+
 // The bytes that leave the program's screen, from the terminal's own
 // description (ANSI forms where it has none).
 void PrepareTerminalRestore(int in, int out) {
   std::string bytes;
   for (const char* name : {"sgr0", "cnorm", "Se", "rmcup"}) {
-    const char* value = tigetstr(const_cast<char*>(name));
-    if (value != nullptr && value != reinterpret_cast<char*>(-1)) bytes += value;
+    if (const char* value = TerminalString(name)) bytes += value;
   }
   if (bytes.empty()) bytes = "\033[0m\033[?25h";
   TerminalRestore.in = in;
@@ -198,8 +204,8 @@ struct NcursesConsole::Impl {
 
   void SendCursorShape(CursorLook look) {
     if (lookKnown && look == shownLook) return;
-    const char* ss = tigetstr(const_cast<char*>("Ss"));
-    bool decscusr = ss != nullptr && ss != reinterpret_cast<char*>(-1);
+    const char* ss = TerminalString("Ss");
+    bool decscusr = ss != nullptr;
     if (look == CursorLook::Hidden) {
       curs_set(0);
     } else if (decscusr) {
@@ -325,8 +331,7 @@ struct NcursesConsole::Impl {
   }
 
   void ResetCursorShape() {
-    const char* se = tigetstr(const_cast<char*>("Se"));
-    if (se != nullptr && se != reinterpret_cast<char*>(-1)) SendRaw(se);
+    if (const char* se = TerminalString("Se")) SendRaw(se);
     curs_set(1);
     lookKnown = false;
   }
@@ -376,11 +381,6 @@ NcursesConsole::~NcursesConsole() { Stop(); }
 
 namespace {
 
-bool HasString(const char* name) {
-  const char* value = tigetstr(const_cast<char*>(name));
-  return value != nullptr && value != reinterpret_cast<char*>(-1);
-}
-
 // Why the terminal named `term` cannot show the screens, or "" when it can:
 // they need a terminal description and cursor addressing. Read before the
 // screen is touched.
@@ -390,7 +390,8 @@ std::string TerminalRefusal(const char* term, int fd) {
   const std::string named = "le terminal TERM=" + std::string(term);
   int error = 0;
   if (setupterm(term, fd, &error) != OK) return named + " est inconnu (pas de terminfo)." + need;
-  const bool addressable = HasString("cup") && tigetflag(const_cast<char*>("hc")) <= 0 &&
+  const bool addressable = TerminalString("cup") != nullptr &&
+                           tigetflag(const_cast<char*>("hc")) <= 0 &&
                            tigetflag(const_cast<char*>("gn")) <= 0;
   del_curterm(cur_term);
   if (!addressable) return named + " ne sait pas placer le curseur." + need;
