@@ -110,14 +110,14 @@ bool OpenChannel() {
 
 enum class WaitOutcome { Ready, Stopped, TimedOut };
 
-// Waits for `ready` in slices, up to `limitMs` (-1: no limit), reading the
-// keys between the slices: Esc stops the wait (a termination signal ends
-// the program there, through the console).
+// Waits for `ready` in slices, up to `limitMs` (-1: no limit). With
+// `escStops` the keys are read between the slices: Esc stops the wait (a
+// termination signal ends the program there, through the console).
 template <typename Ready>
-WaitOutcome WaitWhileKeysAreRead(Ready ready, int limitMs) {
+WaitOutcome WaitInSlices(Ready ready, int limitMs, bool escStops) {
   for (int waited = 0; limitMs < 0 || waited < limitMs; waited += WaitSliceMs) {
     if (ready(WaitSliceMs)) return WaitOutcome::Ready;
-    if (EscapeTyped()) return WaitOutcome::Stopped;
+    if (escStops && EscapeTyped()) return WaitOutcome::Stopped;
   }
   return ready(0) ? WaitOutcome::Ready : WaitOutcome::TimedOut;
 }
@@ -129,10 +129,7 @@ WaitOutcome WaitForCommand(int limitMs, int& status, bool escStops) {
     if (sliceMs > 0) poll(nullptr, 0, sliceMs);
     return false;
   };
-  if (escStops) return WaitWhileKeysAreRead(ended, limitMs);
-  for (int waited = 0; waited < limitMs; waited += WaitSliceMs)
-    if (ended(WaitSliceMs)) return WaitOutcome::Ready;
-  return ended(0) ? WaitOutcome::Ready : WaitOutcome::TimedOut;
+  return WaitInSlices(ended, limitMs, escStops);
 }
 
 // Ends the command now: asked first, then by force.
@@ -197,7 +194,9 @@ bool SendBuffer() {
       const bool pipe = Printer.command >= 0;
       return FailChannel(pipe ? PrinterCommandFailed : IoCodeForHostErrno(error, {}));
     }
-    if (WaitWhileKeysAreRead(Writable, -1) == WaitOutcome::Stopped) return FailChannel(PrinterStopped);
+    if (WaitInSlices(Writable, -1, true) == WaitOutcome::Stopped) {
+      return FailChannel(PrinterStopped);
+    }
   }
   Printer.buffer.clear();
   return true;
