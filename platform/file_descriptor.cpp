@@ -38,6 +38,17 @@ int WriteAll(int fd, const void* data, std::size_t size, std::size_t* written) {
   return error;
 }
 
+int WriteAllAt(int fd, const void* data, std::size_t size, int64_t offset) {
+  const auto* bytes = static_cast<const char*>(data);
+  for (std::size_t put = 0; put < size;) {
+    const ssize_t n = RetryOnInterrupt(
+        [&] { return pwrite(fd, bytes + put, size - put, static_cast<off_t>(offset + put)); });
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
+    put += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 bool OpenDescriptor(std::string_view path, int flags, FileDescriptor& fd) {
   std::string host;
   if (const int code = ResolvedHostName(path, host); code != IoOk) {

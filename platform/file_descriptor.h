@@ -3,6 +3,7 @@
 // of the file services, which report through the pending result code.
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -42,6 +43,9 @@ auto RetryOnInterrupt(Call call) {
 // (EAGAIN from a descriptor that does not block, once it takes no more).
 // `written`, when given, tells how many bytes went before the failure.
 int WriteAll(int fd, const void* data, std::size_t size, std::size_t* written = nullptr);
+// The same at `offset` in the file, whatever the descriptor's position; a
+// write that takes nothing is a full disk (ENOSPC).
+int WriteAllAt(int fd, const void* data, std::size_t size, int64_t offset);
 
 // Opens the program path `path` with `flags` (O_CLOEXEC is added). Only a
 // regular file is kept, as told by the open descriptor: a directory is

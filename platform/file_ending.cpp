@@ -142,11 +142,9 @@ int CopyBytes(int from, int to, off_t size) {
     const ssize_t n =
         RetryOnInterrupt([&] { return pread(from, buffer.data(), buffer.size(), at); });
     if (n <= 0) return IoCodeForHostErrno(n < 0 ? errno : EIO, {});
-    for (ssize_t put = 0; put < n;) {
-      const ssize_t m =
-          RetryOnInterrupt([&] { return pwrite(to, buffer.data() + put, n - put, at + put); });
-      if (m <= 0) return IoCodeForHostErrno(m < 0 ? errno : ENOSPC, {});
-      put += m;
+    if (const int error = WriteAllAt(to, buffer.data(), static_cast<std::size_t>(n), at);
+        error != 0) {
+      return IoCodeForHostErrno(error, {});
     }
     at += n;
   }

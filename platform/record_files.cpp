@@ -110,19 +110,12 @@ bool WriteRecords(RecordFile& file, const void* data, int64_t count) {
     SetIoFailure(IoNotOpenForOutput);
     return false;
   }
-  const auto* bytes = static_cast<const char*>(data);
   const std::size_t size = file.recordSize * static_cast<std::size_t>(std::max<int64_t>(count, 0));
-  std::size_t put = 0;
-  const auto offset = static_cast<off_t>(file.position * static_cast<int64_t>(file.recordSize));
-  while (put < size) {
-    const ssize_t n = RetryOnInterrupt(
-        [&] { return pwrite(file.fd.Get(), bytes + put, size - put, offset + put); });
-    if (n <= 0) {
-      SetIoFailure(IoCodeForHostErrno(n < 0 ? errno : ENOSPC, {}));
-      NoteFailedWrite(file.fd, file.ending);
-      return false;
-    }
-    put += static_cast<std::size_t>(n);
+  const int64_t offset = file.position * static_cast<int64_t>(file.recordSize);
+  if (const int error = WriteAllAt(file.fd.Get(), data, size, offset); error != 0) {
+    SetIoFailure(IoCodeForHostErrno(error, {}));
+    NoteFailedWrite(file.fd, file.ending);
+    return false;
   }
   file.position += std::max<int64_t>(count, 0);
   return true;
