@@ -59,19 +59,12 @@ std::vector<KeyEvent> KeysOf(std::string_view bytes, size_t piece) {
   return keys;
 }
 
-bool SameKeys(const std::vector<KeyEvent>& a, const std::vector<KeyEvent>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].extended != b[i].extended || a[i].code != b[i].code) return false;
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::vector<KeyEvent> whole = KeysOf(bytes, bytes.size() + 1);
-  Require(SameKeys(whole, KeysOf(bytes, 1)));
+  Require(whole == KeysOf(bytes, 1));
   return 0;
 }
 
