@@ -16,8 +16,8 @@ namespace cl50 {
 std::string DrawingSvg(const VectorDrawing& drawing, int width = GraphWidth,
                        int height = GraphHeight);
 
-// Writes it in place of an existing file (platform/file_replacement.h); false after a
-// failure, whose code is pending.
+// Writes it in place of an existing file (a replacement,
+// platform/file_ending.h); false after a failure, whose code is pending.
 bool WriteDrawingSvg(const VectorDrawing& drawing, const std::string& path, int width = GraphWidth,
                      int height = GraphHeight);
 

@@ -1,6 +1,7 @@
 #pragma once
 // A whole file written in one go, in place of an existing one (a
-// replacement, platform/file_replacement.h): a save that fails leaves the old file whole.
+// replacement, platform/file_ending.h): a save that fails leaves the old
+// file whole.
 #include <string>
 #include <string_view>
 #include <vector>
