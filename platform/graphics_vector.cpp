@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/graphics.h"
+
 namespace cl50 {
 
 namespace {
@@ -19,7 +21,7 @@ VectorRecorder Recorder;
 // pixels do, so it stays a shape of its own.
 bool ContinuesLastPolyline(const VectorClip& clip, VectorPoint from, uint8_t colour,
                            uint16_t pattern, int thickness) {
-  if (pattern != 0xFFFF || Recorder.drawing.shapes.empty()) return false;
+  if (pattern != SolidPattern || Recorder.drawing.shapes.empty()) return false;
   const VectorShape& last = Recorder.drawing.shapes.back();
   if (last.kind != VectorShapeKind::Polyline || last.pattern != pattern || last.colour != colour ||
       last.thickness != thickness || !(last.clip == clip)) {
@@ -67,7 +69,7 @@ void RecordLine(const VectorClip& clip, VectorPoint from, VectorPoint to, uint8_
 void RecordPixel(const VectorClip& clip, VectorPoint at, uint8_t colour) {
   // The end of a solid line just drawn in that colour already covers it
   // (the dots of a sampled curve).
-  if (ContinuesLastPolyline(clip, at, colour, 0xFFFF, 1)) return;
+  if (ContinuesLastPolyline(clip, at, colour, SolidPattern, NormWidth)) return;
   VectorShape pixel;
   pixel.kind = VectorShapeKind::Pixel;
   pixel.colour = colour;

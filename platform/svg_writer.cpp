@@ -14,8 +14,6 @@ namespace cl50 {
 
 namespace {
 
-constexpr uint16_t SolidLinePattern = 0xFFFF;
-
 // A coordinate with at most three decimals, without trailing zeros.
 std::string Number(double value) {
   if (value == 0 || !std::isfinite(value)) return "0";
@@ -118,7 +116,7 @@ std::string PolylineElement(const VectorShape& shape) {
   if (shape.pattern == 0) return "";  // nothing of it is drawn
   std::string element =
       "<polyline points=\"" + PointList(shape.points) + "\"" + StrokeAttributes(shape);
-  if (shape.pattern != SolidLinePattern) {
+  if (shape.pattern != SolidPattern) {
     const Dashes dashes = DashesOf(shape.pattern);
     element += " stroke-linecap=\"butt\" stroke-dasharray=\"" + dashes.array +
                "\" stroke-dashoffset=\"" + Number(dashes.offset) + "\"";
