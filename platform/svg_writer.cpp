@@ -217,7 +217,7 @@ std::string DrawingSvg(const VectorDrawing& drawing, int shownWidth, int shownHe
          Colour(drawing.background) + "\"/>\n";
   svg += "<g fill=\"none\" stroke-linecap=\"square\" stroke-linejoin=\"round\">\n";
   // Shapes drawn one after another with the same clip share one group.
-  std::vector<VectorClip> clips;
+  int clips = 0;
   bool inGroup = false;
   VectorClip groupClip;
   for (const VectorShape& shape : drawing.shapes) {
@@ -227,9 +227,9 @@ std::string DrawingSvg(const VectorDrawing& drawing, int shownWidth, int shownHe
       inGroup = false;
     }
     if (clipped && !inGroup) {
-      clips.push_back(shape.clip);
-      svg += ClipPathElement(static_cast<int>(clips.size()), shape.clip);
-      svg += "<g clip-path=\"url(#clip" + std::to_string(clips.size()) + ")\">\n";
+      ++clips;
+      svg += ClipPathElement(clips, shape.clip);
+      svg += "<g clip-path=\"url(#clip" + std::to_string(clips) + ")\">\n";
       inGroup = true;
       groupClip = shape.clip;
     }
