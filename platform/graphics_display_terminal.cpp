@@ -196,8 +196,7 @@ std::string PictureScreen(const GraphicsPicture& picture, TerminalPictureKind ki
   switch (kind) {
     case TerminalPictureKind::Kitty: {
       const std::string png = PicturePng(picture, place.width, place.height);
-      const std::string gone = tmux.inside ? WrapForTmux(KittyDeleteImage()) : KittyDeleteImage();
-      return gone + ClearPictureScreen + AtPlace(tmux, place, EncodeKittyImage(png, place.box));
+      return ForOuterTerminal(tmux, KittyDeleteImage()) + ClearPictureScreen + AtPlace(tmux, place, EncodeKittyImage(png, place.box));
     }
     case TerminalPictureKind::Iterm: {
       const std::string png = PicturePng(picture, place.width, place.height);
@@ -312,7 +311,7 @@ int TerminalDisplayShow(const GraphicsPicture& picture, TerminalPictureKind requ
     }
   }
   if (drawn == TerminalPictureKind::Kitty)
-    Send(t, tmux.inside ? WrapForTmux(KittyDeleteImage()) : KittyDeleteImage());
+    Send(t, ForOuterTerminal(tmux, KittyDeleteImage()));
   Send(t, LeavePictureScreen);
   CloseTerminal(t);
   OpenGate(gate);

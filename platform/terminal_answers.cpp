@@ -77,7 +77,7 @@ std::string Variable(const char* name) {
 
 std::string TerminalQuestions(bool askKitty, bool askSize, const TmuxPane& tmux) {
   std::string questions;
-  if (askKitty) questions += tmux.inside ? WrapForTmux(KittyGraphicsQuery()) : KittyGraphicsQuery();
+  if (askKitty) questions += ForOuterTerminal(tmux, KittyGraphicsQuery());
   // tmux answers XTVERSION for itself; what it learnt of the outer
   // terminal comes from tmux instead.
   if (!tmux.inside) questions += "\x1b[>0q";

@@ -83,6 +83,10 @@ std::string WrapForTmux(std::string_view sequence) {
   return out;
 }
 
+std::string ForOuterTerminal(const TmuxPane& pane, std::string_view sequence) {
+  return pane.inside ? WrapForTmux(sequence) : std::string(sequence);
+}
+
 std::string PassThroughAt(const TmuxPane& pane, int row, int column, std::string_view sequence) {
   std::string inner = "\x1b" "7\x1b[" + std::to_string(pane.top + row) + ";" +
                       std::to_string(pane.left + column) + "H";

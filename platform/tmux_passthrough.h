@@ -20,6 +20,9 @@ struct TmuxPane {
 
 // The sequence wrapped for passthrough: every ESC inside doubled.
 std::string WrapForTmux(std::string_view sequence);
+// The sequence as the program sends it for the outer terminal: wrapped
+// inside tmux, as it is outside.
+std::string ForOuterTerminal(const TmuxPane& pane, std::string_view sequence);
 
 // The sequence as the outer terminal must get it to draw in the pane at
 // `row`, `column` (1-based, in the pane): the cursor saved, moved to the
