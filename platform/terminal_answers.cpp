@@ -10,10 +10,6 @@ namespace {
 
 constexpr std::string_view StringTerminator = "\x1b\\";
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
@@ -26,7 +22,7 @@ std::size_t StringLength(std::string_view bytes) {
 
 // CSI followed by `lead` (may be empty), digits and semicolons, and `final`.
 std::size_t ControlLength(std::string_view bytes, std::string_view lead, char final) {
-  if (!StartsWith(bytes, "\x1b[") || !StartsWith(bytes.substr(2), lead)) return 0;
+  if (!bytes.starts_with("\x1b[") || !bytes.substr(2).starts_with(lead)) return 0;
   for (std::size_t i = 2 + lead.size(); i < bytes.size(); ++i) {
     const char c = bytes[i];
     if (c == final) return i + 1;
@@ -49,23 +45,23 @@ void ReadPixelSize(std::string_view answer, TerminalAnswers& answers) {
 }
 
 void ReadAnswer(std::string_view answer, TerminalAnswers& answers) {
-  if (StartsWith(answer, "\x1b_G")) {
+  if (answer.starts_with("\x1b_G")) {
     // The reply to the query's picture 31: "i=31;OK", or an error text.
     const std::string_view body = answer.substr(3, answer.size() - 5);
-    if (StartsWith(body, "i=31;") && body.substr(5) == "OK") answers.kitty = true;
-  } else if (StartsWith(answer, "\x1bP>|")) {
+    if (body.starts_with("i=31;") && body.substr(5) == "OK") answers.kitty = true;
+  } else if (answer.starts_with("\x1bP>|")) {
     answers.version = std::string(answer.substr(4, answer.size() - 6));
-  } else if (StartsWith(answer, "\x1b[?")) {
+  } else if (answer.starts_with("\x1b[?")) {
     answers.attributes = true;
     answers.sixel = DeviceAttributesReportSixel(answer);
-  } else if (StartsWith(answer, "\x1b[4;")) {
+  } else if (answer.starts_with("\x1b[4;")) {
     ReadPixelSize(answer, answers);
   }
 }
 
 bool NamesItermProtocol(std::string_view name) {
-  return StartsWith(name, "iTerm2") || StartsWith(name, "iTerm.app") ||
-         StartsWith(name, "WezTerm") || StartsWith(name, "mintty");
+  return name.starts_with("iTerm2") || name.starts_with("iTerm.app") ||
+         name.starts_with("WezTerm") || name.starts_with("mintty");
 }
 
 std::string Variable(const char* name) {
@@ -87,7 +83,7 @@ std::string TerminalQuestions(bool askKitty, bool askSize, const TmuxPane& tmux)
 }
 
 std::size_t TerminalAnswerLength(std::string_view bytes) {
-  if (StartsWith(bytes, "\x1b_") || StartsWith(bytes, "\x1bP")) return StringLength(bytes);
+  if (bytes.starts_with("\x1b_") || bytes.starts_with("\x1bP")) return StringLength(bytes);
   if (std::size_t n = ControlLength(bytes, "?", 'c')) return n;
   return ControlLength(bytes, "4;", 't');
 }
