@@ -305,9 +305,12 @@ int TerminalDisplayShow(const GraphicsPicture& picture, TerminalPictureKind requ
   while (seen && key < 0 && !gate.interrupted) {
     if (WaitForInput(t.in, KeyPollMs, gate)) {
       key = ReadKey(t, gate);
-    } else if (!gate.interrupted && !(CurrentSize(t, told) == size)) {
-      size = CurrentSize(t, told);
-      seen = Send(t, PictureScreen(picture, drawn, size, tmux));
+    } else if (!gate.interrupted) {
+      // A resized terminal gets the picture at its new size.
+      if (const TerminalSize now = CurrentSize(t, told); now != size) {
+        size = now;
+        seen = Send(t, PictureScreen(picture, drawn, size, tmux));
+      }
     }
   }
   if (drawn == TerminalPictureKind::Kitty)
