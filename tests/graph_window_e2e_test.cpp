@@ -87,20 +87,6 @@ std::string Listing(const TmuxSession& t) {
   return screen.substr(0, screen.rfind("I-imprime"));
 }
 
-// Reads the example curves with "Lit" into the program running in `t`
-// (started in `directory`).
-void ReadTheExamples(const TmuxSession& t, const std::string& directory) {
-  std::filesystem::copy_file(std::string(CL50_SOURCE_DIR) + "/examples/EXEMPLES.TOX",
-                             directory + "/EXEMPLES.TOX");
-  ASSERT_TRUE(t.WaitFor(" DETERMINATION DES CL50 ")) << t.Capture();
-  t.Keys("l f Enter b Enter");
-  ASSERT_TRUE(t.WaitFor("Nom du fichier")) << t.Capture();
-  t.Keys("Enter");
-  ASSERT_TRUE(t.WaitFor("EXEMPLES.TOX")) << t.Capture();
-  t.Keys("Enter");
-  ASSERT_TRUE(t.WaitFor("Lit les données à partir du clavier ou d'un fichier")) << t.Capture();
-}
-
 TEST(GraphWindow, AHundredClosesReturnToTheMenuWithTheCurvesIntact) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
   XDisplay x;

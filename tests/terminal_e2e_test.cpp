@@ -173,14 +173,6 @@ TEST(Terminal, MonochromeTerminalShowsTheHighlightReversed) {
   EXPECT_EQ(t.ExitCode(), "0");
 }
 
-}  // namespace
-
-}  // namespace cl50
-
-namespace cl50 {
-
-namespace {
-
 // The pane's terminal modes once the program has ended, as `stty -a` shows
 // them (written to a file by the pane's shell).
 struct ModesAfterwards {
@@ -234,14 +226,6 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingSignal{SIGSEGV, "SIGSEGV"}, EndingSignal{SIGBUS, "SIGBUS"},
                     EndingSignal{SIGFPE, "SIGFPE"}),
     [](const testing::TestParamInfo<EndingSignal>& info) { return std::string(info.param.name); });
-
-}  // namespace
-
-}  // namespace cl50
-
-namespace cl50 {
-
-namespace {
 
 // Ctrl-Z stops the program as a job and gives the shell its terminal; `fg`
 // brings the screen back as it was. Ctrl-C does nothing: the program's
@@ -334,14 +318,6 @@ TEST(TerminalSize, AShrinkBelowTheScreenRedraws) {
   EXPECT_EQ(t.ExitCode(), "0");
 }
 
-}  // namespace
-
-}  // namespace cl50
-
-namespace cl50 {
-
-namespace {
-
 // True once no process runs `sleep <seconds>` (the printer command).
 bool NoCommandLeft(const std::string& seconds) {
   return TmuxSession::WaitUntil([&] {
@@ -356,18 +332,12 @@ bool NoCommandLeft(const std::string& seconds) {
 TEST(TerminalPrinter, AStalledCommandNeverHoldsTheProgram) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux not installed";
   ScratchDirectory dir;
-  std::filesystem::copy_file(std::string(CL50_SOURCE_DIR) + "/examples/EXEMPLES.TOX",
-                             dir.path + "/EXEMPLES.TOX");
   const std::string seconds = "7" + std::to_string(getpid());  // names this test's command
   TmuxSession t("printer");
   t.Start(100, 30, "tmux-256color", dir.path,
           "CL50_GRAPHICS=text CL50_PRINTER=\"|sleep " + seconds + "\"");
-  ASSERT_TRUE(t.WaitFor(" DETERMINATION DES CL50 ")) << t.Capture();
-  t.Keys("l f Enter b Enter");
-  ASSERT_TRUE(t.WaitFor("Nom du fichier")) << t.Capture();
-  t.Keys("Enter");
-  ASSERT_TRUE(t.WaitFor("EXEMPLES.TOX")) << t.Capture();
-  t.Keys("Enter e");
+  ASSERT_NO_FATAL_FAILURE(ReadTheExamples(t, dir.path));
+  t.Keys("e");
   ASSERT_TRUE(t.WaitFor("I-imprime")) << t.Capture();
 
   // Esc while the command is waited for.

@@ -4,12 +4,14 @@
 // would: keys sent, the pane read back, the exit code and whatever the
 // command line writes afterwards in files of the session. Every wait is
 // bounded with a generous limit that only a real hang reaches.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -120,5 +122,19 @@ struct TmuxSession {
     return pid > 0 && kill(pid, sig) == 0;
   }
 };
+
+// Reads the example curves with "Lit" into the program running in `t`
+// (started in `directory`).
+inline void ReadTheExamples(const TmuxSession& t, const std::string& directory) {
+  std::filesystem::copy_file(std::string(CL50_SOURCE_DIR) + "/examples/EXEMPLES.TOX",
+                             directory + "/EXEMPLES.TOX");
+  ASSERT_TRUE(t.WaitFor(" DETERMINATION DES CL50 ")) << t.Capture();
+  t.Keys("l f Enter b Enter");
+  ASSERT_TRUE(t.WaitFor("Nom du fichier")) << t.Capture();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("EXEMPLES.TOX")) << t.Capture();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("Lit les données à partir du clavier ou d'un fichier")) << t.Capture();
+}
 
 }  // namespace cl50
