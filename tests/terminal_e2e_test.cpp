@@ -69,11 +69,7 @@ TEST(Terminal, TerminationSignalRestoresTheTerminal) {
 // an accented letter, Ins and a letter inserted at the front.
 TEST(Terminal, EditingKeysInAFileNameField) {
   if (!Tmux::Available()) GTEST_SKIP() << "tmux not installed";
-  struct Folder {
-    std::string path = "/tmp/cl50-keys-" + std::to_string(getpid());
-    Folder() { std::filesystem::create_directories(path); }
-    ~Folder() { std::filesystem::remove_all(path); }
-  } scratch;
+  const ScratchDirectory scratch("/tmp/cl50-keys-");
   const std::string& folder = scratch.path;
   Tmux t;
   t.Start(80, 25, "tmux-256color", folder);
@@ -99,11 +95,7 @@ TEST(Terminal, EditingKeysInAFileNameField) {
 // and the whole path is taken; a shorter path then leaves nothing behind.
 TEST(Terminal, ALongPathScrollsInItsField) {
   if (!Tmux::Available()) GTEST_SKIP() << "tmux not installed";
-  struct Folder {
-    std::string path = "/tmp/cl50-scroll-" + std::to_string(getpid());
-    Folder() { std::filesystem::create_directories(path); }
-    ~Folder() { std::filesystem::remove_all(path); }
-  } scratch;
+  const ScratchDirectory scratch("/tmp/cl50-scroll-");
   const std::string typed = scratch.path + "/repertoire_des_essais_2024";
   ASSERT_GT(typed.size(), 29u);
   Tmux t;
