@@ -62,12 +62,6 @@ std::vector<double> RLine(const std::string& set, const std::string& model, cons
   return {0, 0, 0, 0};
 }
 
-std::string CrLf(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
 // The report of curves `chosen` as the command builds it.
 std::vector<std::string> ReportOf(const std::vector<int>& chosen, const LimitsChoices& choices) {
   BuildComparisonReport(chosen, choices, NumberFormat);
@@ -222,8 +216,8 @@ TEST(CompareReport, BudwormsAsRGivesThemPrintedAndSaved) {
   h.keys.Type("\r" + Enters + "is\r\x1b");
   EXPECT_FALSE(h.Run([] { RunMainLoop(); }));
   const std::vector<std::string> lines = ReportOf({1, 2}, LimitsChoices{});
-  EXPECT_EQ(FileBytes(dir / "prn"), CrLf(lines));
-  EXPECT_EQ(FileBytes(dir / "EXEMPLE.OUT"), CrLf(lines));
+  EXPECT_EQ(FileBytes(dir / "prn"), CrLfJoined(lines));
+  EXPECT_EQ(FileBytes(dir / "EXEMPLE.OUT"), CrLfJoined(lines));
   for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
   EXPECT_EQ(lines[1], CentreLine("Comparaison de 2 courbes"));
 

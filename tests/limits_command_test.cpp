@@ -44,12 +44,6 @@ void LoadCurves(const std::vector<Curve>& curves) {
   for (const Curve& curve : curves) CurveAt(++Curves.count) = curve;
 }
 
-std::string CrLf(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
 // The report lines of curve i as the command builds them.
 std::vector<std::string> ReportOf(int i, const LimitsChoices& choices) {
   const LimitsSettings settings = LimitsSettingsOf(choices);
@@ -247,8 +241,8 @@ TEST(LimitsReport, BlissAsRGivesItPrintedAndSaved) {
   h.keys.Type("cl" + Enters + "is\r\x1b");
   EXPECT_FALSE(h.Run([] { RunMainLoop(); }));
   const std::vector<std::string> lines = ReportOf(1, LimitsChoices{});
-  EXPECT_EQ(FileBytes(dir / "prn"), CrLf(lines));
-  EXPECT_EQ(FileBytes(dir / "EXEMPLE.OUT"), CrLf(lines));
+  EXPECT_EQ(FileBytes(dir / "prn"), CrLfJoined(lines));
+  EXPECT_EQ(FileBytes(dir / "EXEMPLE.OUT"), CrLfJoined(lines));
   for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
   EXPECT_EQ(lines[1], CentreLine("bliss_beetles_cs2"));
 
@@ -338,7 +332,7 @@ TEST(LimitsCommand, EveryCurveInTurn) {
   std::vector<std::string> expected;
   for (int i = 1; i <= 3; ++i)
     for (const std::string& line : ReportOf(i, all)) expected.push_back(line);
-  EXPECT_EQ(FileBytes(dir / "prn"), CrLf(expected));
+  EXPECT_EQ(FileBytes(dir / "prn"), CrLfJoined(expected));
   // Separee has no partial mortality: the binomial interval in place of
   // a bare refusal.
   const std::vector<std::string> two = ReportOf(2, all);
@@ -481,7 +475,7 @@ TEST_P(MethodK, ReportsTheEstimateWithoutAModel) {
   EXPECT_FALSE(h.Run([] { RunMainLoop(); }));
   EXPECT_EQ(LimitsDialog.method, 'K');
   const std::vector<std::string> lines = ReportOf(1, LimitsDialog);
-  EXPECT_EQ(FileBytes(dir / "prn"), CrLf(lines));
+  EXPECT_EQ(FileBytes(dir / "prn"), CrLfJoined(lines));
   for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
   const std::string method = TrimLeft(lines.at(3));  // under the title
   EXPECT_TRUE(method.starts_with("Spearman-K\x84rber") || method.starts_with("Intervalle binomial")) << method;

@@ -1,8 +1,8 @@
 #pragma once
 // Support shared by the test files: scratch directories, whole files as
-// bytes, environment variables set for one scope, the printer pointed at a
-// file, and a curve told apart by its fit results. The scripted console is
-// in tests/harness.h.
+// bytes, lines joined with CR LF, environment variables set for one scope,
+// the printer pointed at a file, and a curve told apart by its fit results.
+// The scripted console is in tests/harness.h.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <clocale>
@@ -110,6 +110,14 @@ inline std::string FileBytes(const std::filesystem::path& path) {
 // Makes `path` a file holding exactly `bytes`.
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The lines, each ended with CR LF, as the printer and a saved report take
+// them.
+inline std::string CrLfJoined(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
 }
 
 // Keeps an environment variable as it is and gives it back at the end of
