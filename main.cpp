@@ -1,6 +1,6 @@
 // cl50: estimates median lethal concentrations from dose-mortality data.
 // Without arguments the full-screen program; with them the command line
-// (fit, plot, convert), for scripts.
+// (fit, compare, plot, convert), for scripts.
 #include "app/full_screen.h"
 #include "cli/command_line.h"
 

@@ -18,6 +18,7 @@
 #include "platform/graphics.h"
 #include "platform/graphics_display.h"
 #include "platform/graphics_vector.h"
+#include "platform/host_names.h"
 #include "platform/png_writer.h"
 #include "platform/svg_writer.h"
 #include "platform/text_files.h"
@@ -82,10 +83,8 @@ bool ParseYScale(const std::string& value, AxisKind& kind) {
 
 PictureKind PictureKindOf(const std::string& name) {
   const std::string extension = SplitPath(name).extension;
-  std::string lower;
-  for (char c : extension) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  if (lower == ".png") return PictureKind::Png;
-  if (lower == ".svg") return PictureKind::Svg;
+  if (EqualIgnoringCase(extension, ".png")) return PictureKind::Png;
+  if (EqualIgnoringCase(extension, ".svg")) return PictureKind::Svg;
   return PictureKind::Unknown;
 }
 
