@@ -548,16 +548,6 @@ std::vector<double> ExpectedCovariance(const LineModel& model, std::span<const d
   return CovarianceOf(problem, e);
 }
 
-GroupMortality MortalityOf(const LineModel& model, std::span<const double> theta,
-                           const LineGroup& group) {
-  const double c = group.mortality == NoMortality ? 0 : theta[group.mortality];
-  if (group.line == ControlLine) return {c, 1 - c};
-  const LineParameters& line = model.lines[group.line];
-  const ToleranceValues t =
-      ToleranceAt(model.tolerance, theta[line.intercept] + theta[line.slope] * group.x);
-  return {c + (1 - c) * t.lower, (1 - c) * t.upper};
-}
-
 double PearsonTerm(const LineGroup& group, const GroupMortality& mortality) {
   const double n = group.total, k = group.killed, p = mortality.dies, q = mortality.survives;
   if (group.killed == 0) return n * p / q;

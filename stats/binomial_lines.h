@@ -98,10 +98,6 @@ LineFit FitLines(const LineModel& model, std::span<const double> start,
 // (parameterCount squared values); empty when the information is singular.
 std::vector<double> ExpectedCovariance(const LineModel& model, std::span<const double> theta);
 
-// A group's mortality at any theta (a fitted curve drawn or listed).
-GroupMortality MortalityOf(const LineModel& model, std::span<const double> theta,
-                           const LineGroup& group);
-
 // The group's term of Pearson's chi-square, (k - nP)^2 / (nP(1 - P)), with
 // its limit when P or 1 - P underflows and nothing contradicts it.
 double PearsonTerm(const LineGroup& group, const GroupMortality& mortality);
