@@ -24,13 +24,8 @@ struct Counts {
   long long total = 0;
 };
 
-bool IsValidGroup(const DoseGroup& group) {
-  return std::isfinite(group.concentration) && group.concentration > 0 && group.total >= 1 &&
-         group.killed >= 0 && group.killed <= group.total;
-}
-
 bool AreValidGroups(std::span<const DoseGroup> groups) {
-  return std::all_of(groups.begin(), groups.end(), IsValidGroup);
+  return std::all_of(groups.begin(), groups.end(), IsUsableGroup);
 }
 
 // Sorted by concentration, groups at one concentration added together.
