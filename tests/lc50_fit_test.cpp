@@ -29,15 +29,9 @@ Curve CurveOf(std::vector<PointRow> rows) {
 // 20 animals at 10, 20, 40, 80 with 1, 6, 13, 19 killed.
 Curve Essai() { return CurveOf({{10, 20, 1}, {20, 20, 6}, {40, 20, 13}, {80, 20, 19}}); }
 
-// The points of a reference set as they are written there (not rounded to
-// the 40 bits of typed concentrations).
+// The points of a reference set as they are written there.
 Curve CurveOfSet(const std::string& file, const std::string& name) {
-  Curve curve;
-  const std::vector<DoseGroup> points = PointsOf(FixtureNamed(file, name).lines);
-  for (const DoseGroup& g : points)
-    curve.points[curve.pointCount++] = {g.concentration, static_cast<int16_t>(g.total),
-                                        static_cast<int16_t>(g.killed)};
-  return curve;
+  return CurveOfPoints(PointsOf(FixtureNamed(file, name).lines));
 }
 
 void SetResults(Curve& curve, double logLc50, double sigma, double lc50) {

@@ -20,19 +20,9 @@ namespace cl50 {
 
 namespace {
 
-// The points as the reference set writes them (not rounded to the 40 bits
-// of typed concentrations, so that the fit starts from R's numbers).
-Curve CurveOf(const FixtureSet& set) {
-  Curve curve;
-  for (const DoseGroup& g : PointsOf(set.lines))
-    curve.points[curve.pointCount++] = {g.concentration, static_cast<int16_t>(g.total),
-                                        static_cast<int16_t>(g.killed)};
-  return curve;
-}
-
 void CheckAgainstR(const FixtureSet& set) {
   SCOPED_TRACE(set.name);
-  Curve curve = CurveOf(set);
+  Curve curve = CurveOfPoints(PointsOf(set.lines));
   curve.logLc50 = 1.1, curve.sigma = 0.2, curve.lc50 = 12.6;
   const std::string status = set.Text("status");
   const FitStatus fitted = FitCurve(curve);

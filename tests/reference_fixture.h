@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "model/curve.h"
 #include "stats/dose_response.h"
 
 namespace cl50 {
@@ -106,6 +107,17 @@ inline std::vector<DoseGroup> PointsOf(const std::vector<FixtureLine>& lines, si
       points.push_back({lines[i].Number(0), static_cast<int>(lines[i].Number(1)),
                         static_cast<int>(lines[i].Number(2))});
   return points;
+}
+
+// Points as the curve of a table holds them, their concentrations as the
+// set writes them (not rounded to the 40 bits of typed ones), so that a fit
+// of the curve starts from R's numbers.
+inline Curve CurveOfPoints(const std::vector<DoseGroup>& points) {
+  Curve curve;
+  for (const DoseGroup& g : points)
+    curve.points[curve.pointCount++] = {g.concentration, static_cast<int16_t>(g.total),
+                                        static_cast<int16_t>(g.killed)};
+  return curve;
 }
 
 inline ToleranceModel ModelNamed(const std::string& name) {
