@@ -50,6 +50,9 @@ struct LineParameters {
   int slope = 1;
 };
 
+// The line of one curve, or of a common line: z = theta[0] + theta[1] x.
+inline constexpr LineParameters OneLine[1] = {{0, 1}};
+
 struct LineModel {
   ToleranceModel tolerance = ToleranceModel::Probit;
   std::span<const LineGroup> groups;

@@ -132,7 +132,6 @@ bool FitParallel(std::span<const ComparedCurve> curves, const ComparisonOptions&
 
 bool FitCommon(std::span<const ComparedCurve> curves, const ComparisonOptions& options,
                const PooledStart& pooled, CurveComparison& c) {
-  static constexpr LineParameters OneLine[1] = {{0, 1}};
   const JointData data = JointDataOf(curves, c.separate, 2, [](size_t) { return 0; });
   const int k = 2 + MortalityCount(c.separate);
   const double z50 = ToleranceQuantile(options.model, 0.5);

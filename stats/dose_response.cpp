@@ -16,8 +16,6 @@ constexpr double LogisticScale = 1.8137993642342178;
 // whole range of concentrations is flat: no concentration kills 50 %.
 constexpr double FlatRise = 1e-9;
 
-constexpr LineParameters OneLine[1] = {{0, 1}};
-
 // What the rounding of a fit leaves in a log concentration, per unit of the
 // largest tested log concentration (at least 1): a few hundred units in the
 // last place, far below the 40-bit precision at which concentrations are

@@ -9,8 +9,6 @@
 namespace cl50 {
 namespace {
 
-const LineParameters OneLine[] = {{0, 1}};
-
 struct Design {
   const char* name;
   std::vector<LineGroup> groups;
