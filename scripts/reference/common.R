@@ -75,6 +75,21 @@ separated <- function(x, n, k) {
   length(s) == 0 || length(f) == 0 || max(f) <= min(s) || max(s) <= min(f)
 }
 
+# Newton's method from theta on derivs(theta) = list(g = gradient, H = Hessian,
+# ...) until a step is below the last digits; the gradient must then vanish
+# (to 1e-7 per animal of `animals`). The maximum, and derivs at it.
+newton_polish <- function(theta, derivs, animals) {
+  for (i in 1:100) {
+    d <- derivs(theta)
+    step <- -solve(d$H, d$g)
+    theta <- theta + step
+    if (max(abs(step) / pmax(abs(theta), 1)) < 1e-16) break
+  }
+  d <- derivs(theta)
+  stopifnot(max(abs(d$g)) < 1e-7 * animals)
+  list(theta = theta, at = d)
+}
+
 # --- binomial GLM on a design matrix X (columns: the lines' intercepts and
 # slopes): glm's estimate polished by Newton's method on the exact
 # log-likelihood (glm stops on a relative change of the deviance, and its
@@ -90,14 +105,9 @@ glm_fit <- function(X, n, k, link) {
     w <- k * (t$s * t$lam1 - t$lam1^2) - (n - k) * (t$s * t$lam2 + t$lam2^2)
     list(g = drop(crossprod(X, u)), H = crossprod(X, w * X), t = t)
   }
-  for (i in 1:100) {
-    sh <- score_hess(theta)
-    step <- -solve(sh$H, sh$g)
-    theta <- theta + step
-    if (max(abs(step) / pmax(abs(theta), 1)) < 1e-16) break
-  }
-  sh <- score_hess(theta)
-  stopifnot(max(abs(sh$g)) < 1e-7 * sum(n))
+  polished <- newton_polish(theta, score_hess, sum(n))
+  theta <- polished$theta
+  sh <- polished$at
   # glm and the polished maximum must be the same point.
   stopifnot(max(abs(theta - coef(fit)) / pmax(abs(theta), 1)) < 1e-6)
   t <- sh$t
@@ -150,14 +160,9 @@ mortality_fit <- function(x, n, k, n0, k0, link) {
     info <- crossprod(D, (nn / (P * Q)) * D)
     list(g = g, H = H, info = info)
   }
-  for (i in 1:100) {
-    d <- derivs(theta)
-    step <- -solve(d$H, d$g)
-    theta <- theta + step
-    if (max(abs(step) / pmax(abs(theta), 1)) < 1e-16) break
-  }
-  d <- derivs(theta)
-  stopifnot(max(abs(d$g)) < 1e-7 * sum(nn))
+  polished <- newton_polish(theta, derivs, sum(nn))
+  theta <- polished$theta
+  d <- polished$at
   stopifnot(max(abs(theta - c(o$par[1:2], plogis(o$par[3]))) / pmax(abs(theta), 1)) < 1e-5)
   # The analytic Hessian against the likelihood's numerical one.
   Hn <- optimHess(theta, loglik, control = list(ndeps = c(1e-5, 1e-5, 1e-6)))
