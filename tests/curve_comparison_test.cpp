@@ -139,12 +139,6 @@ TEST_P(ComparisonAgainstR, ThreeFitsTestsPotenciesRatios) {
 
 INSTANTIATE_TEST_SUITE_P(Sets, ComparisonAgainstR, testing::ValuesIn(SetNames(Fixture)), NameOfSet);
 
-}  // namespace
-}  // namespace cl50
-
-namespace cl50 {
-namespace {
-
 // Selenium type 1 with its control (3 of 151 dead: natural mortality).
 const std::vector<DoseGroup> Selenium = {
     {100, 146, 40}, {200, 116, 31}, {300, 159, 85}, {400, 150, 102}, {500, 140, 112}};

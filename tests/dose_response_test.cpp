@@ -110,12 +110,6 @@ TEST_P(DoseResponseAgainstR, ProbitAndLogitWithTheirLimits) {
 INSTANTIATE_TEST_SUITE_P(Sets, DoseResponseAgainstR, testing::ValuesIn(SetNames(Fixture)),
                          NameOfSet);
 
-}  // namespace
-}  // namespace cl50
-
-namespace cl50 {
-namespace {
-
 std::vector<DoseGroup> PointsNamed(const std::string& name) {
   return PointsOf(FixtureNamed(Fixture, name).lines);
 }
@@ -206,12 +200,6 @@ TEST(NaturalMortality, ControlIsAGroupOfTheFit) {
   EXPECT_EQ(r.groups.front().fitted, r.naturalMortality);
   EXPECT_EQ(r.fit.df, 12 - 3);
 }
-
-}  // namespace
-}  // namespace cl50
-
-namespace cl50 {
-namespace {
 
 // With as many groups as parameters nothing is left to test the fit with:
 // p and h are NaN, heterogeneity is never applied, limits use the normal
