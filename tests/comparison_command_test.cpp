@@ -65,8 +65,7 @@ std::vector<double> RLine(const std::string& set, const std::string& model, cons
 // The report of curves `chosen` as the command builds it.
 std::vector<std::string> ReportOf(const std::vector<int>& chosen, const LimitsChoices& choices) {
   BuildComparisonReport(chosen, choices, NumberFormat);
-  std::vector<std::string> lines;
-  for (int k = 1; k <= Report.count; ++k) lines.push_back(ReportLineText(k));
+  const std::vector<std::string> lines = ReportLines();
   ReportClear();
   return lines;
 }

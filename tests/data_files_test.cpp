@@ -36,13 +36,6 @@ namespace fs = std::filesystem;
 // Each test works in a scratch directory it enters: the program's data
 // directory starts as the current directory.
 
-// Lines ending with CR LF.
-std::string DatText(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
-}
-
 std::string Record(const Curve& curve) {
   const ToxRecordImage image = EncodeToxRecord(curve);
   return std::string(image.begin(), image.end());
@@ -106,7 +99,7 @@ struct Refusal {
 void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.label; }
 
 std::vector<Refusal> Refusals() {
-  const std::string good = DatText({"Essai", "mg/l", "3", "1.5 10 2", "3 10 5", "6 10 9"});
+  const std::string good = CrLfJoined({"Essai", "mg/l", "3", "1.5 10 2", "3 10 5", "6 10 9"});
   const std::string badCount = ToxBytes(1) + [] {
     Curve curve = MakeCurve("X", 1);
     std::string record = Record(curve);
@@ -126,17 +119,17 @@ std::vector<Refusal> Refusals() {
       {"NanConcentrationAdded", "nan.tox", notFinite(NAN), AddBinaryKeys("nan.tox"),
        "Format numérique invalide !", " \x1b", false},
       {"CommaInConcentration", "comma.dat",
-       DatText({"Essai", "mg/l", "3", "1,5 10 2", "3 10 5", "6 10 9"}), ReadAsciiKeys("comma.dat"),
+       CrLfJoined({"Essai", "mg/l", "3", "1,5 10 2", "3 10 5", "6 10 9"}), ReadAsciiKeys("comma.dat"),
        "Format numérique invalide !", " ", false},
-      {"DecimalTotal", "total.dat", DatText({"Essai", "mg/l", "3", "1.5 20.0 2", "3 10 5", "6 10 9"}),
+      {"DecimalTotal", "total.dat", CrLfJoined({"Essai", "mg/l", "3", "1.5 20.0 2", "3 10 5", "6 10 9"}),
        ReadAsciiKeys("total.dat"), "Format numérique invalide !", " ", false},
-      {"TwoPoints", "two.dat", DatText({"Essai", "mg/l", "2", "1.5 10 2", "3 10 5"}),
+      {"TwoPoints", "two.dat", CrLfJoined({"Essai", "mg/l", "2", "1.5 10 2", "3 10 5"}),
        ReadAsciiKeys("two.dat"), "Nombre de points hors de l'intervalle [3..50] !", " ", false},
       {"ConcentrationWithoutSixByteForm", "huge.dat",
-       DatText({"Essai", "mg/l", "3", "1.5 10 2", "1.8E38 10 5", "6 10 9"}), ReadAsciiKeys("huge.dat"),
+       CrLfJoined({"Essai", "mg/l", "3", "1.5 10 2", "1.8E38 10 5", "6 10 9"}), ReadAsciiKeys("huge.dat"),
        "Format numérique invalide !", " ", false},
       {"ConcentrationBeyondDouble", "beyond.dat",
-       DatText({"Essai", "mg/l", "3", "1.5 10 2", "1E400 10 5", "6 10 9"}),
+       CrLfJoined({"Essai", "mg/l", "3", "1.5 10 2", "1E400 10 5", "6 10 9"}),
        AddAsciiKeys("beyond.dat"), "Format numérique invalide !", " \x1b", false},
       {"EmptyBinaryFileWithLit", "empty.tox", "", ReadBinaryKeys("empty.tox"),
        "Nombre de courbes hors de l'intervalle [1..50] !", " ", true},
@@ -277,7 +270,7 @@ TEST(DataFilesTest, AsciiFileOfSixPointsHoldingFourKeepsFourSortedAndCutsItsTitl
   // The missing numbers read as 0, which drops those points. Points may
   // spread over lines in any way.
   WriteBytes(folder / "essai.dat",
-             DatText({"Titre de vingt-cinq signes", "abscisse trop longue", "6 points",
+             CrLfJoined({"Titre de vingt-cinq signes", "abscisse trop longue", "6 points",
                       "8 10 9  2 10 3", "4", "12 5\t1 12 2"}));
   Harness h;
   h.keys.Type(ReadAsciiKeys("essai.dat"));
@@ -297,7 +290,7 @@ TEST(DataFilesTest, AsciiFileOfSixPointsHoldingFourKeepsFourSortedAndCutsItsTitl
 TEST(DataFilesTest, AddingAnAsciiFileAppendsOneCurve) {
   ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "good.tox", ToxBytes(3));
-  WriteBytes(folder / "essai.dat", DatText({"Ajout", "ppm", "3", "1 10 1", "2 10 5", "3 10 9"}));
+  WriteBytes(folder / "essai.dat", CrLfJoined({"Ajout", "ppm", "3", "1 10 1", "2 10 5", "3 10 9"}));
   Harness h;
   h.keys.Type(ReadBinaryKeys("good.tox") + AddAsciiKeys("essai.dat") + "\x1b");
   EXPECT_FALSE(h.RunProgram());
@@ -382,11 +375,11 @@ TEST(DataFilesTest, TheAsciiCoreLeavesTheCurveAloneUnlessTheFileIsAccepted) {
     int pendingCode;
   } cases[] = {
       // Invalid points (total 0, killed above total) are dropped silently.
-      {DatText({"A", "B", "3", "1 0 0", "2 10 11", "3 10 1"}), DatLoad::Loaded, 0},
-      {DatText({"A", "B", "51"}), DatLoad::PointCountOutOfRange, 0},
-      {DatText({"A", "B", "x"}), DatLoad::IoFailed, IoInvalidNumber},
-      {DatText({"A", "B", "3", "1 10 1", "-2E38 10 2", "3 10 1"}), DatLoad::ConcentrationTooLarge, 0},
-      {DatText({"A", "B", "3", "1 10 1", "1 10 1e2"}), DatLoad::IoFailed, IoInvalidNumber},
+      {CrLfJoined({"A", "B", "3", "1 0 0", "2 10 11", "3 10 1"}), DatLoad::Loaded, 0},
+      {CrLfJoined({"A", "B", "51"}), DatLoad::PointCountOutOfRange, 0},
+      {CrLfJoined({"A", "B", "x"}), DatLoad::IoFailed, IoInvalidNumber},
+      {CrLfJoined({"A", "B", "3", "1 10 1", "-2E38 10 2", "3 10 1"}), DatLoad::ConcentrationTooLarge, 0},
+      {CrLfJoined({"A", "B", "3", "1 10 1", "1 10 1e2"}), DatLoad::IoFailed, IoInvalidNumber},
       {"", DatLoad::PointCountOutOfRange, 0},
   };
   ResetIoResult();
@@ -434,7 +427,7 @@ TEST(DataFilesTest, AnAsciiSaveReadsBackRoundedToFiveDigits) {
   ResetIoResult();
   ASSERT_TRUE(SaveDatFile(folder / "s.dat", curve));
   EXPECT_EQ(FileBytes(folder / "s.dat"),
-            DatText({"Essai \x82t\x82", "mg/l", "3", " 1.2346E-0001 10 1", " 1.5000E+0000 20 7",
+            CrLfJoined({"Essai \x82t\x82", "mg/l", "3", " 1.2346E-0001 10 1", " 1.5000E+0000 20 7",
                      " 7.7778E+0006 100 100"}));
   Curve back;
   ASSERT_EQ(LoadDatFile(folder / "s.dat", back).outcome, DatLoad::Loaded);
@@ -484,7 +477,7 @@ TEST(DataFilesTest, PointsLeftOutAreReported) {
     ScratchDirectory folder(ScratchEntry::Enter);
     std::vector<std::string> lines = {"Essai", "mg/l", std::to_string(c.points.size())};
     lines.insert(lines.end(), c.points.begin(), c.points.end());
-    WriteBytes(folder / "p.dat", DatText(lines));
+    WriteBytes(folder / "p.dat", CrLfJoined(lines));
     Harness h;
     h.keys.Type(ReadAsciiKeys("p.dat"));
     EXPECT_FALSE(h.RunProgram());
@@ -505,7 +498,7 @@ TEST(DataFilesTest, PointsLeftOutAreReported) {
 TEST(DataFilesTest, ACurveReadIntoAFittedSlotIsUnfitted) {
   ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "good.tox", ToxBytes(3));
-  WriteBytes(folder / "essai.dat", DatText({"Essai", "mg/l", "3", "1.5 10 2", "3 10 5", "6 10 9"}));
+  WriteBytes(folder / "essai.dat", CrLfJoined({"Essai", "mg/l", "3", "1.5 10 2", "3 10 5", "6 10 9"}));
   Harness h;
   h.keys.Type(ReadBinaryKeys("good.tox") + ReadAsciiKeys("essai.dat"));
   EXPECT_FALSE(h.RunProgram());
@@ -520,7 +513,7 @@ TEST(DataFilesTest, ACurveReadIntoAFittedSlotIsUnfitted) {
 
 TEST(DataFilesTest, ABinarySaveIsTheTableRecordByRecordFieldByField) {
   ScratchDirectory folder(ScratchEntry::Enter);
-  WriteBytes(folder / "e.dat", DatText({"Ab", "ppm", "3", "0.1 10 1", "2 10 5", "4 10 9"}));
+  WriteBytes(folder / "e.dat", CrLfJoined({"Ab", "ppm", "3", "0.1 10 1", "2 10 5", "4 10 9"}));
   Harness h;
   // After the ASCII read the suffix is DAT: the binary file is named in full.
   h.keys.Type(ReadAsciiKeys("e.dat") + "sb\rout.tox\r");
@@ -559,7 +552,7 @@ TEST(DataFilesTest, ABinarySaveWritesCountRecordsWithTheirFitResults) {
 TEST(DataFilesTest, NamesTypedBareGetTheDataDirectoryAndSuffix) {
   ScratchDirectory folder(ScratchEntry::Enter);
   WriteBytes(folder / "good.tox", ToxBytes(2));
-  WriteBytes(folder / "e.dat", DatText({"Ab", "ppm", "3", "1 10 1", "2 10 5", "4 10 9"}));
+  WriteBytes(folder / "e.dat", CrLfJoined({"Ab", "ppm", "3", "1 10 1", "2 10 5", "4 10 9"}));
   Harness h;
   h.keys.Type(ReadBinaryKeys("good.tox") + "sb\rRESULTAT\r" + ReadAsciiKeys("e.dat") +
               "sb\rAPRES\r" + "sa\rTEXTE\r");

@@ -31,18 +31,6 @@ std::vector<std::string> Cp850Lines(const std::string& utf8) {
   return lines;
 }
 
-std::vector<std::string> ReportLines() {
-  std::vector<std::string> lines;
-  for (int k = 1; k <= Report.count; ++k) lines.push_back(ReportLineText(k));
-  return lines;
-}
-
-std::string CrLfJoined(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
 // The CP850 bytes of screen row `row`, without the blanks that end it.
 std::string RowBytes(int row) {
   std::string bytes;

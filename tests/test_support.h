@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "model/curve.h"
+#include "tui/report.h"
 #include "platform/printer.h"
 
 namespace cl50 {
@@ -118,6 +119,13 @@ inline std::string CrLfJoined(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   return bytes;
+}
+
+// The lines of the Report, first to last.
+inline std::vector<std::string> ReportLines() {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= Report.count; ++k) lines.push_back(ReportLineText(k));
+  return lines;
 }
 
 // Keeps an environment variable as it is and gives it back at the end of
