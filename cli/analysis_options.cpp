@@ -24,10 +24,7 @@ constexpr int DigitsBefore = 4;
 bool ParseRealOption(std::string_view command, std::string_view option, const char* text,
                      double low, double high, bool open, double& value) {
   double parsed = 0;
-  std::string plain(text);
-  for (char& c : plain)
-    if (c == ',') c = '.';
-  if (!ParseRealNumber(plain, parsed) ||
+  if (!ParseRealNumberWithComma(text, parsed) ||
       !(open ? parsed > low && parsed < high : parsed >= low && parsed <= high)) {
     return Refuse(command, std::string(option) + " : « " + text + " » n'est pas un nombre " +
                                (open ? "strictement " : "") + "entre " + ShortestNumber(low) +

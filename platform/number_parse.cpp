@@ -1,6 +1,7 @@
 #include "platform/number_parse.h"
 
 #include <charconv>
+#include <string>
 #include <system_error>
 
 namespace cl50 {
@@ -92,6 +93,13 @@ bool ParseIntegerNumber(std::string_view text, int16_t& value) {
   if (error != std::errc{} || end != digits.data() + digits.size()) return false;
   value = parsed;
   return true;
+}
+
+bool ParseRealNumberWithComma(std::string_view text, double& value) {
+  std::string plain(text);
+  for (char& c : plain)
+    if (c == ',') c = '.';
+  return ParseRealNumber(plain, value);
 }
 
 }  // namespace cl50

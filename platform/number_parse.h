@@ -13,6 +13,10 @@ namespace cl50 {
 // denormal. False leaves `value` as it was.
 bool ParseRealNumber(std::string_view text, double& value);
 
+// The same number where a decimal comma, as French users type it, may stand
+// for the point.
+bool ParseRealNumberWithComma(std::string_view text, double& value);
+
 // Optional sign and decimal digits, -32768..32767. False leaves `value` as
 // it was.
 bool ParseIntegerNumber(std::string_view text, int16_t& value);

@@ -212,15 +212,13 @@ bool ParseLethalPercents(const std::string& text, std::vector<double>& percents)
 }
 
 bool ParseTrimPercent(const std::string& text, std::optional<double>& trim) {
-  std::string number = Trim(text);
+  const std::string number = Trim(text);
   if (number.empty()) {
     trim.reset();
     return true;
   }
-  for (char& c : number)
-    if (c == ',') c = '.';
   double percent = 0;
-  if (!ParseRealNumber(number, percent) || !(percent >= 0 && percent < 50)) return false;
+  if (!ParseRealNumberWithComma(number, percent) || !(percent >= 0 && percent < 50)) return false;
   trim = percent / 100;
   return true;
 }
