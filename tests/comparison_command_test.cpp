@@ -39,10 +39,8 @@ void LoadSet(const std::string& name) {
   for (size_t i = 0; i < set.lines.size() && set.lines[i].key != "comparison"; ++i) {
     if (set.lines[i].key != "curve") continue;
     Curve& curve = CurveAt(++Curves.count);
+    curve = CurveOfPoints(PointsOf(set.lines, i + 1, "curve"));
     curve.title = set.lines[i].words[0].substr(0, CurveTitleLength);
-    for (const DoseGroup& g : PointsOf(set.lines, i + 1, "curve"))
-      curve.points[curve.pointCount++] = {g.concentration, static_cast<int16_t>(g.total),
-                                          static_cast<int16_t>(g.killed)};
   }
 }
 

@@ -32,11 +32,8 @@ const std::string Enters(8, '\r');  // through the eight fields of the dialog
 
 // A reference set as a curve of the table, its points as R had them.
 Curve CurveOfSet(const std::string& name) {
-  Curve curve;
+  Curve curve = CurveOfPoints(PointsOf(FixtureNamed(Fixture, name).lines));
   curve.title = name.substr(0, CurveTitleLength);
-  for (const DoseGroup& g : PointsOf(FixtureNamed(Fixture, name).lines))
-    curve.points[curve.pointCount++] = {g.concentration, static_cast<int16_t>(g.total),
-                                        static_cast<int16_t>(g.killed)};
   return curve;
 }
 
