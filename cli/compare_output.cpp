@@ -8,6 +8,7 @@
 #include "curves/csv_file.h"
 #include "platform/cp850.h"
 #include "stats/comparison_report.h"
+#include "stats/dose_response.h"
 
 namespace cl50 {
 
@@ -27,18 +28,6 @@ const char CsvHeader[] =
     "parallel_heterogeneity,parallel_heterogeneity_applied,g,status,message\n";
 
 bool Compared(const CurveComparison& c) { return c.outcome == FitOutcome::Ok; }
-
-struct Counts {
-  int groups = 0;
-  long animals = 0;
-};
-
-Counts CountsOf(const ComparedInput& input) {
-  Counts counts;
-  for (const DoseGroup& g : input.groups)
-    if (IsUsableGroup(g)) ++counts.groups, counts.animals += g.total;
-  return counts;
-}
 
 // A curve's own fit, when the comparison got that far.
 const DoseResponseResult* SeparateOf(const CurveComparison& c, size_t j) {
@@ -111,7 +100,7 @@ std::string Csv(const CompareOptions& options, std::span<const ComparedInput> in
                                  CsvFieldText(Message(c)) + "\n";
   for (size_t j = 0; j < inputs.size(); ++j) {
     const ComparedInput& input = inputs[j];
-    const Counts counts = CountsOf(input);
+    const GroupCounts counts = UsableGroupCounts(input.groups);
     std::string row = CsvFieldText(input.file) + "," + CsvField(input.number) +
                       CsvFieldText(Cp850ToUtf8(input.curve.title)) + "," +
                       CsvFieldText(Cp850ToUtf8(input.curve.abscissaTitle)) + "," +
@@ -138,7 +127,7 @@ std::string Csv(const CompareOptions& options, std::span<const ComparedInput> in
 // --- JSON ------------------------------------------------------------------------
 
 std::string JsonCurve(const ComparedInput& input, const CurveComparison& c, size_t j) {
-  const Counts counts = CountsOf(input);
+  const GroupCounts counts = UsableGroupCounts(input.groups);
   JsonRecord r;
   r.Add("file", JsonString(input.file))
       .Add("curve", std::to_string(input.number))

@@ -9,6 +9,7 @@
 #include "cli/version_text.h"
 #include "curves/csv_file.h"
 #include "platform/cp850.h"
+#include "stats/dose_response.h"
 #include "stats/lc50_fit.h"
 #include "stats/limits_report.h"
 
@@ -39,8 +40,7 @@ struct CurveAnalysis {
   LimitsSettings settings;
   std::vector<DoseGroup> groups;
   CurveLimits limits;
-  int usedGroups = 0;
-  int animals = 0;
+  GroupCounts counts;
 };
 
 bool ByModel(const CurveAnalysis& a) { return a.settings.method != LimitsMethod::SpearmanKarber; }
@@ -55,11 +55,7 @@ CurveAnalysis Analyse(const FitOptions& options, const std::string& file,
   analysis.settings = MakeLimitsSettings(options.method, model, options.trim);
   analysis.groups = DoseGroupsOf(entry.data.curve);
   analysis.limits = AnalyseCurveLimits(analysis.groups, analysis.settings);
-  for (const DoseGroup& group : analysis.groups) {
-    if (!IsUsableGroup(group)) continue;
-    ++analysis.usedGroups;
-    analysis.animals += group.total;
-  }
+  analysis.counts = UsableGroupCounts(analysis.groups);
   return analysis;
 }
 
@@ -82,8 +78,8 @@ std::string CsvCurveStart(const CurveAnalysis& a) {
   return CsvFieldText(*a.file) + "," + std::to_string(a.entry->number) + "," +
          CsvFieldText(Cp850ToUtf8(curve.title)) + "," +
          CsvFieldText(Cp850ToUtf8(curve.abscissaTitle)) + "," +
-         (ByModel(a) ? ModelName(a.settings.model.model) : "") + "," + std::to_string(a.usedGroups) + "," +
-         std::to_string(a.animals) + "," + std::to_string(a.settings.model.control.total) + "," +
+         (ByModel(a) ? ModelName(a.settings.model.model) : "") + "," + std::to_string(a.counts.groups) + "," +
+         std::to_string(a.counts.animals) + "," + std::to_string(a.settings.model.control.total) + "," +
          std::to_string(a.settings.model.control.killed) + ",";
 }
 
@@ -245,8 +241,8 @@ std::string JsonCurve(const CurveAnalysis& a) {
   add("method", JsonString(MethodName(a.settings.method)));
   add("level", JsonNumber(a.settings.model.level));
   add("heterogeneity_threshold", JsonNumber(a.settings.model.heterogeneityThreshold));
-  add("groups", std::to_string(a.usedGroups));
-  add("animals", std::to_string(a.animals));
+  add("groups", std::to_string(a.counts.groups));
+  add("animals", std::to_string(a.counts.animals));
   add("control", JsonRecord()
                      .Add("animals", std::to_string(a.settings.model.control.total))
                      .Add("killed", std::to_string(a.settings.model.control.killed))

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/cp850.h"
+#include "stats/dose_response.h"
 #include "stats/limits_layout.h"
 #include "stats/limits_report.h"
 #include "tui/report.h"

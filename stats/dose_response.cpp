@@ -168,6 +168,13 @@ bool IsUsableGroup(const DoseGroup& group) {
          group.killed >= 0 && group.killed <= group.total;
 }
 
+GroupCounts UsableGroupCounts(std::span<const DoseGroup> groups) {
+  GroupCounts counts;
+  for (const DoseGroup& g : groups)
+    if (IsUsableGroup(g)) ++counts.groups, counts.animals += g.total;
+  return counts;
+}
+
 int AppendLineGroups(std::span<const DoseGroup> groups, int line, int mortality,
                      std::vector<LineGroup>& out) {
   int ignored = 0;

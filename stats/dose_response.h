@@ -36,6 +36,13 @@ namespace cl50 {
 // positive number, deaths outside 0..total) take no part.
 bool IsUsableGroup(const DoseGroup& group);
 
+// The groups that take part in an analysis and their animals.
+struct GroupCounts {
+  int groups = 0;
+  long animals = 0;
+};
+GroupCounts UsableGroupCounts(std::span<const DoseGroup> groups);
+
 // Appends the usable groups as the maximum-likelihood core takes them, on
 // the given line and natural-mortality parameter; returns how many points
 // were left out, those without animals not counted.

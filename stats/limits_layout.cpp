@@ -76,13 +76,6 @@ void EndReport(std::vector<std::string>& out) {
     if (line.size() > static_cast<size_t>(ReportLineWidth)) line.resize(ReportLineWidth);
 }
 
-GroupCounts UsableGroupCounts(std::span<const DoseGroup> groups) {
-  GroupCounts counts;
-  for (const DoseGroup& g : groups)
-    if (IsUsableGroup(g)) ++counts.groups, counts.animals += g.total;
-  return counts;
-}
-
 std::string ControlText(const ControlGroup& control) {
   if (control.total <= 0) return "";
   return std::to_string(control.total) + " animaux, " + std::to_string(control.killed) + " morts";

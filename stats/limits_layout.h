@@ -58,12 +58,6 @@ void AddReportHeading(std::vector<std::string>& out, const ReportLayout& l, cons
 // The empty line that ends a report, and every line cut to 80 columns.
 void EndReport(std::vector<std::string>& out);
 
-// The groups that take part in an analysis (IsUsableGroup) and their animals.
-struct GroupCounts {
-  int groups = 0;
-  long animals = 0;
-};
-GroupCounts UsableGroupCounts(std::span<const DoseGroup> groups);
 // "40 animaux, 2 morts"; empty for a control without animals.
 std::string ControlText(const ControlGroup& control);
 
