@@ -4,7 +4,10 @@
 // models within 4 times the probit's analysis, the profile-likelihood
 // limits of the three CLx within 20 times; comparing 10 curves of 10 points
 // (separate, parallel and common fits, tests, potencies, ratios) under
-// 200 µs.
+// 200 µs. With natural mortality, an ordinary curve (its low concentrations
+// dying no more often than its control) stays within 1.2 times the fit from
+// the control's mortality alone; a five-point curve whose first maximum is
+// in doubt, with its further starts, under 100 µs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

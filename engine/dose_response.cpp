@@ -335,6 +335,64 @@ double LogLikelihoodAt(const LineModel& model, std::span<const double> theta) {
   return std::isfinite(sum) ? sum : -HUGE_VAL;
 }
 
+// k log p + (n - k) log(1 - p), a part with k = 0 or k = n taken as 0.
+double BinomialTerm(double killed, double total, double p) {
+  double sum = 0;
+  if (killed > 0) sum += killed * std::log(p);
+  if (killed < total) sum += (total - killed) * std::log1p(-p);
+  return sum;
+}
+
+// The same log-likelihood from a fit's mortalities, the groups in order.
+double LogLikelihoodOf(std::span<const LineGroup> groups, const std::vector<GroupMortality>& mortality) {
+  double sum = 0;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const LineGroup& g = groups[i];
+    if (g.killed > 0) sum += g.killed * std::log(mortality[i].dies);
+    if (g.killed < g.total) sum += (g.total - g.killed) * std::log(mortality[i].survives);
+  }
+  return std::isfinite(sum) ? sum : -HUGE_VAL;
+}
+
+// The highest limit of the log-likelihood (without the binomial
+// coefficients) as the slope runs to +inf or -inf, in closed form. The line
+// becomes a step at some concentration: the groups before it die with P =
+// c, c then their mortality pooled with the control's; the groups at it
+// with their own mortality (or c, when that is lower); the groups after it
+// with P = 1, so that they must all be dead (else the limit is -inf). Each
+// value is a limit along finite parameters: no maximum below the highest is
+// the highest maximum.
+double StepSupremum(std::span<const LineGroup> groups) {
+  const LineGroup& control = groups.front();
+  std::vector<LineGroup> treated(groups.begin() + 1, groups.end());
+  auto byX = [](const LineGroup& a, const LineGroup& b) { return a.x < b.x; };
+  if (!std::is_sorted(treated.begin(), treated.end(), byX))
+    std::sort(treated.begin(), treated.end(), byX);
+  const int m = static_cast<int>(treated.size());
+  double best = -HUGE_VAL;
+  for (const bool rising : {true, false}) {
+    auto at = [&](int i) -> const LineGroup& { return treated[rising ? i : m - 1 - i]; };
+    int last = -1;  // the last group, from this end, that is not all dead
+    for (int i = 0; i < m; ++i)
+      if (at(i).killed < at(i).total) last = i;
+    double killed = control.killed, total = control.total;
+    for (int i = 0; i <= m;) {
+      // The groups [i, j) at one concentration (none when i = m).
+      int j = i;
+      double k = 0, n = 0;
+      for (; j < m && at(j).x == at(i).x; ++j) k += at(j).killed, n += at(j).total;
+      if (j > last) {
+        const double c = killed / total;
+        const double step = n > 0 ? BinomialTerm(k, n, std::max(c, k / n)) : 0;
+        best = std::max(best, BinomialTerm(killed, total, c) + step);
+      }
+      if (i == m) break;
+      killed += k, total += n, i = j;
+    }
+  }
+  return std::isfinite(best) ? best : -HUGE_VAL;
+}
+
 // 1, 2, ..., 16, 20, 25, 31, ...: the numbers of groups tried as a plateau.
 int NextPlateau(int j) { return j < 16 ? j + 1 : j * 5 / 4; }
 
@@ -388,22 +446,26 @@ std::vector<std::array<double, 3>> FurtherStarts(std::vector<LineGroup> treated,
 
 // The highest regular maximum of the curve with natural mortality (the
 // control first among the groups), from `first`, the fit from the
-// analysis's own start. When that fit is in doubt, the further starts are
+// analysis's own start. When that fit is in doubt, or lies below the
+// likelihood's limit towards an infinite slope, the further starts are
 // fitted and the highest regular maximum is kept; `first` is kept unless
 // another lies higher (beyond SameMaximum). A fit that ends above the best
 // maximum without reaching one (the first fit among them) goes on once
 // from where it stopped. Where a fit still ends above every regular maximum
-// found (climbing towards an infinite slope), none of them is the highest:
-// the answer is that fit, as the first one is when it runs there itself; a
-// first fit that reached no regular maximum is kept as it is unless one
-// lies above where it ended.
+// found, or the limit towards an infinite slope does, none of them is the
+// highest: the answer is the fit that ended highest, without a maximum, as
+// the first one is when it runs there itself; a first fit that reached no
+// regular maximum is kept as it is unless one lies above where it ended and
+// above that limit.
 LineFit HighestMortalityMaximum(const LineModel& model, LineFit first,
                                 const NewtonSettings& settings) {
   const std::span<const LineGroup> groups = model.groups;
-  if (!InDoubt(groups, first)) return first;
   auto above = [](double a, double b) { return a > b + SameMaximum * (1 + std::fabs(b)); };
   const bool firstRegular = IsRegular(first, groups);
-  const double firstValue = LogLikelihoodAt(model, first.theta);
+  const double firstValue = firstRegular ? LogLikelihoodOf(groups, first.mortality)
+                                         : LogLikelihoodAt(model, first.theta);
+  const double step = StepSupremum(groups);
+  if (firstRegular && !above(step, firstValue) && !InDoubt(groups, first)) return first;
   LineFit regular, other;  // the best regular maximum, the highest other end
   double regularValue = -HUGE_VAL, otherValue = firstRegular ? -HUGE_VAL : firstValue;
   if (firstRegular) regular = first, regularValue = firstValue;
@@ -425,13 +487,14 @@ LineFit HighestMortalityMaximum(const LineModel& model, LineFit first,
       other = std::move(fit), otherValue = value;
     }
   }
-  if (regularValue > -HUGE_VAL && !above(otherValue, regularValue)) return regular;
+  if (regularValue > -HUGE_VAL && !above(std::max(otherValue, step), regularValue)) return regular;
   if (!firstRegular) return first;
-  // A fit that ended above the first maximum without reaching a regular one
-  // (a flat line there is the analysis's flat line).
-  if (other.outcome != FitOutcome::Ok || !IsFlat(groups, other.theta[1]))
-    other.outcome = FitOutcome::NoConvergence;
-  return other;
+  // No regular maximum is the highest: the fit that ended highest (a flat
+  // line there is the analysis's flat line).
+  LineFit answer = otherValue > regularValue ? std::move(other) : std::move(regular);
+  if (answer.outcome != FitOutcome::Ok || !IsFlat(groups, answer.theta[1]))
+    answer.outcome = FitOutcome::NoConvergence;
+  return answer;
 }
 
 }  // namespace
