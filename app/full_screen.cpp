@@ -18,7 +18,7 @@ int RunFullScreenProgram() {
   InstallConsoleSignalHandlers();
   NcursesConsole terminal;
   if (!terminal.Start()) {
-    std::fprintf(stderr, "cl50 : %s\n", terminal.Refusal().c_str());
+    std::fprintf(stderr, "cl50: %s\n", terminal.Refusal().c_str());
     return 1;
   }
   ConsoleReset();

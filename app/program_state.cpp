@@ -8,6 +8,7 @@
 #include "graph/graph_settings.h"
 #include "graph/plot.h"
 #include "model/curve.h"
+#include "model/curve_sources.h"
 #include "model/data_location.h"
 #include "model/number_format.h"
 #include "model/text_file_settings.h"
@@ -30,6 +31,7 @@ void ResetProgramState() {
   ResetTextFileSettings();
   InitDataLocation();
   ClearCurveTable();
+  ResetCurveSources();
   ResetIoChecks();
   ResetIoResult();
   ResetPrinter();

@@ -1,9 +1,11 @@
 #!/bin/sh
 # Times the command line as a script uses it, by hand (not part of make test):
 #   1. one whole process `cl50 fit` of one .DAT file (target: under 3 ms);
-#   2. 1,000 .TOX files of 50 curves each, 50,000 curves, full analysis with
-#      CSV out, on one core (target: under 2 s), and its peak memory against
-#      100 files (it must stay flat: one file at a time);
+#   2. 1,000 .TOX files of 50 curves each, 50,000 curves, full analysis, on
+#      one core, side by side with `cat` reading the same files: CSV out
+#      (target: within 5 times cat), the default text out (target: within
+#      1.5 times CSV), each the best of three runs; and the peak memory of
+#      CSV out against 100 files (it must stay flat: one file at a time);
 #   3. when Rscript is there, the same curves with R (glm probit and
 #      MASS::dose.p for CL10, CL50, CL90), and the ratio.
 # Usage: bench/cli_bench.sh [BUILD_DIR]   (default build)
@@ -62,13 +64,35 @@ done
 end=$(now)
 echo "   $(echo "$start $end $runs" | awk '{ printf "%.2f", ($2 - $1) / 1e6 / $3 }') ms per process"
 
+# The best of three runs of a command, in milliseconds; its output file, if
+# any, is removed before each run, so that every run writes a new file.
+best_of_three() {
+  output=$1
+  shift
+  best=""
+  for run in 1 2 3; do
+    [ -n "$output" ] && rm -f "$output"
+    start=$(now)
+    "$@" || true
+    end=$(now)
+    ms=$(milliseconds "$start" "$end")
+    best=$(echo "$ms ${best:-$ms}" | awk '{ print ($1 < $2) ? $1 : $2 }')
+  done
+  echo "$best"
+}
+ratio() { echo "$1 $2" | awk '{ printf "%.1f", $1 / $2 }'; }
+
 echo
-echo "2. $files .TOX files, $((files * curves)) curves, CSV out, one core:"
-start=$(now)
-$one_core "$cl50" fit --format csv -o "$work/cl50.csv" "$work"/tox/*.TOX || true
-end=$(now)
-cl50_ms=$(milliseconds "$start" "$end")
-echo "   $cl50_ms ms ($(($(wc -l < "$work/cl50.csv") - 1)) rows)"
+echo "2. $files .TOX files, $((files * curves)) curves, full analysis, one core, best of 3:"
+cat_ms=$(best_of_three "" sh -c "cat \"\$@\" > /dev/null" cat "$work"/tox/*.TOX)
+cl50_ms=$(best_of_three "$work/cl50.csv" $one_core "$cl50" fit --format csv -o "$work/cl50.csv" \
+            "$work"/tox/*.TOX)
+text_ms=$(best_of_three "$work/cl50.txt" $one_core "$cl50" fit -o "$work/cl50.txt" "$work"/tox/*.TOX)
+echo "   cat of the files: $cat_ms ms ($(cat "$work"/tox/*.TOX | wc -c) bytes)"
+echo "   CSV out:          $cl50_ms ms, $(ratio "$cl50_ms" "$cat_ms") times cat (target 5;" \
+     "$(($(wc -l < "$work/cl50.csv") - 1)) rows, $(wc -c < "$work/cl50.csv") bytes)"
+echo "   text out:         $text_ms ms, $(ratio "$text_ms" "$cl50_ms") times CSV (target 1.5;" \
+     "$(wc -c < "$work/cl50.txt") bytes)"
 if [ -x /usr/bin/time ]; then
   small=$(/usr/bin/time -f %M "$cl50" fit --format csv -o "$work/small.csv" \
             $(ls "$work"/tox/*.TOX | head -100) 2>&1 >/dev/null | tail -1)

@@ -45,7 +45,7 @@ void BM_FitToxFileToCsv(benchmark::State& state) {
   options.format = OutputFormat::Csv;
   OutputSink sink;
   OpenOutput(sink, dir + "/out.csv");
-  FitWriter writer = StartFitOutput(sink, options);
+  FitWriter writer = StartFitOutput(sink, options, ProvenanceOf({input}));
   for (auto _ : state) {
     const InputCurves curves = ReadInputCurves(input, {});
     for (const NumberedCurve& entry : curves.curves) WriteCurveAnalysis(writer, input, entry);

@@ -27,6 +27,7 @@ void BuildComparisonReport(std::span<const int> chosen, const LimitsChoices& cho
   const ComparisonOptions options = ComparisonOptionsOf(choices);
   const CurveComparison result = CompareCurves(curves, options);
   ReportClear();
+  ReportSetHeading(AnalysisReportHeading());
   for (const std::string& line : ComparisonReportLines(labels, curves, options, result, format, unit))
     ReportAddLine(line);
 }

@@ -15,8 +15,9 @@
 namespace cl50 {
 
 // The report of the curves numbered `chosen` (1-based, in table order; the
-// first is the reference) in the Report (cleared first), each with its own
-// control, or the dialog's when it has none, numbers under `format`.
+// first is the reference) in the Report (cleared first, its heading set),
+// each with its own control, or the dialog's when it has none, numbers
+// under `format`.
 void BuildComparisonReport(std::span<const int> chosen, const LimitsChoices& choices,
                            const NumberFormatSettings& format);
 

@@ -5,12 +5,14 @@
 
 #include "model/curve.h"
 #include "model/curve_groups.h"
+#include "model/curve_sources.h"
 #include "model/number_format.h"
 #include "platform/cp850.h"
 #include "calculs/calculation_menu.h"
 #include "calculs/lc50_fit.h"
 #include "reports/limits_layout.h"
 #include "reports/limits_report.h"
+#include "reports/provenance.h"
 #include "tui/form.h"
 #include "tui/report.h"
 #include "tui/screen.h"
@@ -20,8 +22,9 @@ namespace cl50 {
 namespace {
 
 enum LimitsField {
-  MethodField,  // P, L or K
-  ModelField,   // P or L: the method when it is a model
+  MethodField,      // P, L, W, K or M
+  LimitsKindField,  // F or V
+  ModelField,       // P, L or W: the method when it is a model
   TrimField,
   LevelField,
   PercentsField,
@@ -32,7 +35,6 @@ enum LimitsField {
   LimitsFieldCount
 };
 
-constexpr int FirstRow = 7;
 constexpr int LabelColumn = 8;
 // Every label with its suffix takes this many columns, so that the entry
 // areas line up.
@@ -48,20 +50,38 @@ void AlignLabel(FormField& field, const std::string& text, const std::string& su
   field.label = PadRight(text, LabelColumns - static_cast<int>(suffix.size())) + suffix;
 }
 
+// Where a dialog's fields stand: every other row from `firstRow`, the frame
+// from row 5 to `bottomMargin` rows below the last. "Limites" has nine
+// fields and needs the rows from 6 to 22 (the work area ends at 23);
+// "Compare", with five, keeps a blank row inside the frame at each end.
+struct DialogLayout {
+  int firstRow = 7;
+  int bottomMargin = 2;
+};
+
+constexpr DialogLayout LimitsLayout{6, 1};
+constexpr DialogLayout ComparisonLayout{7, 2};
+
 // The screen row of the `position`-th field of a dialog.
-int RowOf(int position) { return FirstRow + 2 * position; }
+int RowOf(const DialogLayout& layout, int position) { return layout.firstRow + 2 * position; }
+
+// The method's label takes two rows: its first part beside the field, the
+// rest under it, in line with the first letter.
+constexpr const char* MethodLabel = "Méthode (P=probit, L=logit, W=cloglog,";
+constexpr const char* MethodLabelRest = "K=Spearman-Kärber, M=moyenne de modèles)";
+constexpr int MethodRestIndent = 9;  // "Méthode ("
 
 // A choice whose label names its letters itself.
-void InitNamedChoice(FormField& field, int position, const char* utf8Label, const char* letters,
+void InitNamedChoice(FormField& field, int row, const char* utf8Label, const char* letters,
                      char value) {
-  InitChoiceField(field, RowOf(position), LabelColumn, "", letters, value);
+  InitChoiceField(field, row, LabelColumn, "", letters, value);
   AlignLabel(field, Utf8ToCp850(utf8Label), " ");
 }
 
-void InitCount(FormField& field, int position, const char* utf8Label, int16_t low, int16_t high,
+void InitCount(FormField& field, int row, const char* utf8Label, int16_t low, int16_t high,
                int16_t value) {
   const std::string label = Utf8ToCp850(utf8Label);
-  InitIntegerField(field, RowOf(position), LabelColumn, label, low, high, value, NumberFormat);
+  InitIntegerField(field, row, LabelColumn, label, low, high, value, NumberFormat);
   AlignLabel(field, label, field.label.substr(label.size()));
 }
 
@@ -76,54 +96,55 @@ bool AcceptsTrim(const FormField& candidate, const void*) {
 }
 
 // A text field whose label leaves its entry area in line with the others.
-void InitAlignedText(FormField& field, int position, const char* utf8Label, int width, int capacity,
+void InitAlignedText(FormField& field, int row, const char* utf8Label, int width, int capacity,
                      const std::string& text, bool (*accepts)(const FormField&, const void*)) {
   const std::string label = Utf8ToCp850(utf8Label);
-  InitTextField(field, RowOf(position), LabelColumn, label, false, width, text);
+  InitTextField(field, row, LabelColumn, label, false, width, text);
   AlignLabel(field, label, " ");
   field.capacity = capacity;
   field.accepts = accepts;
 }
 
 // The fields of each command, in their order on the screen: "Compare"
-// asks neither the CLx nor the curves (it has its own list of them), and
-// compares models only.
-constexpr LimitsField LimitsFields[] = {MethodField,         TrimField,          LevelField,
-                                        PercentsField,       ControlAnimalsField, ControlKilledField,
-                                        ThresholdField,      CurvesField};
+// asks neither the limits, the trim, the CLx nor the curves (it has its own
+// list of them), and compares models only.
+constexpr LimitsField LimitsFields[] = {MethodField,        LimitsKindField, TrimField,
+                                        LevelField,         PercentsField,   ControlAnimalsField,
+                                        ControlKilledField, ThresholdField,  CurvesField};
 constexpr LimitsField ComparisonFields[] = {ModelField, LevelField, ControlAnimalsField,
                                             ControlKilledField, ThresholdField};
 
-// Field `which` on the screen's `position`-th row of fields.
-void BuildLimitsField(LimitsField which, int position, const LimitsChoices& c, FormField& field) {
+// Field `which` on screen row `row`.
+void BuildLimitsField(LimitsField which, int row, const LimitsChoices& c, FormField& field) {
   switch (which) {
-    case MethodField:
-      InitNamedChoice(field, position, "Méthode (P=probit, L=logit, K=Spearman-Kärber)", "PLK",
-                      c.method);
+    case MethodField: InitNamedChoice(field, row, MethodLabel, "PLWKM", c.method); break;
+    case LimitsKindField:
+      InitNamedChoice(field, row, "Limites (F=Fieller, V=vraisemblance)", "FV", c.limits);
       break;
     case ModelField:
-      InitNamedChoice(field, position, "Modèle (P=probit, L=logit)", "PL", ModelLetter(c.method));
+      InitNamedChoice(field, row, "Modèle (P=probit, L=logit, W=cloglog)", "PLW",
+                      ModelLetter(c.method));
       break;
     case TrimField:
-      InitAlignedText(field, position, "Ébarbage en % (vide = automatique)", TrimWidth, TrimCapacity,
+      InitAlignedText(field, row, "Troncature en % (vide = automatique)", TrimWidth, TrimCapacity,
                       c.trim, AcceptsTrim);
       break;
-    case LevelField: InitCount(field, position, "Niveau de confiance en %", 80, 99, c.level); break;
+    case LevelField: InitCount(field, row, "Niveau de confiance en %", 80, 99, c.level); break;
     case PercentsField:
-      InitAlignedText(field, position, "CLx à calculer", PercentsWidth, PercentsCapacity, c.percents,
+      InitAlignedText(field, row, "CLx à calculer", PercentsWidth, PercentsCapacity, c.percents,
                       AcceptsPercents);
       break;
     case ControlAnimalsField:
-      InitCount(field, position, "Témoin : nombre d'animaux", 0, MostControlAnimals, c.controlAnimals);
+      InitCount(field, row, "Témoin : nombre d'animaux", 0, MostControlAnimals, c.controlAnimals);
       break;
     case ControlKilledField:
-      InitCount(field, position, "Témoin : nombre de morts", 0, MostControlAnimals, c.controlKilled);
+      InitCount(field, row, "Témoin : nombre de morts", 0, MostControlAnimals, c.controlKilled);
       break;
     case ThresholdField:
-      InitCount(field, position, "Seuil d'hétérogénéité en %", 1, 50, c.threshold);
+      InitCount(field, row, "Seuil d'hétérogénéité en %", 1, 50, c.threshold);
       break;
     case CurvesField:
-      InitNamedChoice(field, position, "Courbes (C=courante, T=toutes)", "CT", c.curves);
+      InitNamedChoice(field, row, "Courbes (C=courante, T=toutes)", "CT", c.curves);
       break;
     case LimitsFieldCount: break;
   }
@@ -132,6 +153,7 @@ void BuildLimitsField(LimitsField which, int position, const LimitsChoices& c, F
 void TakeLimitsField(LimitsField which, const FormField& field, LimitsChoices& c) {
   switch (which) {
     case MethodField: c.method = field.choice; break;
+    case LimitsKindField: c.limits = field.choice; break;
     // The model shown kept as it was keeps the method: a Spearman–Kärber
     // choice of "Limites" outlives a comparison by the probit.
     case ModelField:
@@ -152,17 +174,23 @@ void TakeLimitsField(LimitsField which, const FormField& field, LimitsChoices& c
 // fields; the others keep their answers. The control's animals and deaths
 // are checked together once the dialog is validated: a refusal says why and
 // the dialog comes back with what was typed.
-bool AskFields(std::span<const LimitsField> fields, LimitsChoices& choices, const std::string& note) {
+bool AskFields(std::span<const LimitsField> fields, const DialogLayout& layout,
+               LimitsChoices& choices, const std::string& note) {
   const int count = static_cast<int>(fields.size());
   std::vector<FormField> form(fields.size());
-  int noteRow = 0;
+  int noteRow = 0, methodRow = 0;
   for (int i = 0; i < count; ++i) {
-    BuildLimitsField(fields[i], i, choices, form[i]);
-    if (fields[i] == ControlKilledField) noteRow = RowOf(i) + 1;
+    BuildLimitsField(fields[i], RowOf(layout, i), choices, form[i]);
+    if (fields[i] == ControlKilledField) noteRow = RowOf(layout, i) + 1;
+    if (fields[i] == MethodField) methodRow = RowOf(layout, i) + 1;
   }
   LimitsChoices answers = choices;
   for (;;) {
-    DrawFrame("", 5, RowOf(count - 1) + 2, LabelColumn - 3, 76, SingleLine, true);
+    DrawFrame("", 5, RowOf(layout, count - 1) + layout.bottomMargin, LabelColumn - 3, 76,
+              SingleLine, true);
+    if (methodRow > 0)
+      WriteAt(Utf8ToCp850(MethodLabelRest), methodRow, LabelColumn + MethodRestIndent,
+              FormLabelColour);
     if (noteRow > 0) WriteAt(note, noteRow, LabelColumn, FormLabelColour);
     FormKey key;
     RunForm(count, form.data(), key);
@@ -190,8 +218,10 @@ std::string ControlNote(std::span<const int> curves, bool current) {
   if (own == 0) return "Aucune courbe n'a son témoin : celui-ci vaut pour toutes"_cp;
   if (own == static_cast<int>(curves.size()))
     return "Chaque courbe a son témoin : celui-ci ne sert pas"_cp;
-  return std::to_string(own) + " courbes sur "_cp + std::to_string(curves.size()) +
-         " ont leur témoin ; celui-ci vaut pour les autres"_cp;
+  const bool oneOther = static_cast<int>(curves.size()) - own == 1;
+  return (own == 1 ? "1 courbe sur "_cp : std::to_string(own) + " courbes sur "_cp) +
+         std::to_string(curves.size()) + (own == 1 ? " a son témoin"_cp : " ont leur témoin"_cp) +
+         (oneOther ? " ; celui-ci vaut pour l'autre"_cp : " ; celui-ci vaut pour les autres"_cp);
 }
 
 }  // namespace
@@ -207,16 +237,25 @@ bool AskLimitsChoices(LimitsChoices& choices) {
   const int current = CurrentCurve.curve;
   const std::vector<int> curves = {current};
   const std::string note = current >= 1 && current <= Curves.count ? ControlNote(curves, true) : "";
-  return AskFields(LimitsFields, choices, note);
+  return AskFields(LimitsFields, LimitsLayout, choices, note);
 }
 
 bool AskComparisonChoices(LimitsChoices& choices, std::span<const int> chosen) {
-  return AskFields(ComparisonFields, choices, chosen.empty() ? "" : ControlNote(chosen, false));
+  return AskFields(ComparisonFields, ComparisonLayout, choices,
+                   chosen.empty() ? "" : ControlNote(chosen, false));
+}
+
+std::string AnalysisReportHeading() {
+  std::vector<std::string> files;
+  for (const std::string& name : CurveSources.names)
+    files.push_back(name.empty() ? KeyboardSource : Cp850ToUtf8(name));
+  return Utf8ToCp850(ProvenanceLine(ProvenanceOf(files)));
 }
 
 void BuildLimitsReport(int first, int last, const LimitsSettings& settings,
                        const NumberFormatSettings& format) {
   ReportClear();
+  ReportSetHeading(AnalysisReportHeading());
   for (int i = first; i <= last; ++i) {
     Curve& curve = CurveAt(i);
     // A curve with its own control takes it; the dialog's is for the others.

@@ -6,6 +6,7 @@
 
 #include "curves/csv_file.h"
 #include "curves/curve_files.h"
+#include "model/csv_text.h"
 #include "model/number_format.h"
 #include "model/safe_math.h"
 #include "platform/cp850.h"
@@ -143,16 +144,6 @@ std::string ValuesLine(const std::vector<FileColumn>& columns, int j) {
   return line;
 }
 
-// Writes the lines, each with CR LF; false after the first failure (shown).
-bool WriteLines(TextOutputFile& file, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) {
-    WriteTextLine(file, line);
-    CheckIo();
-    if (IoChecks.errorFlag) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void ResetParameterListing() { ParameterListing = ParameterListingChoices{}; }
@@ -240,7 +231,7 @@ void WriteColumnFile(const std::string& title, const std::vector<FileColumn>& co
   OpenTextForWriting(file, name, cancelled);
   if (cancelled) return;
   const bool csv = DataFileKindOf(name) == DataFileKind::Csv;
-  if (!WriteLines(file, csv ? ParameterCsvLines(title, columns, rowTitles)
+  if (!WriteCheckedLines(file, csv ? ParameterCsvLines(title, columns, rowTitles)
                             : ColumnFileLines(title, columns))) {
     CloseAfterFailure(file);  // the old file stays as it was
     return;

@@ -7,6 +7,8 @@
 #include "reports/number_text.h"
 #include "cli/option_parsing.h"
 #include "model/curve.h"
+#include "platform/file_paths.h"
+#include "platform/host_names.h"
 #include "platform/number_parse.h"
 
 namespace cl50 {
@@ -42,8 +44,10 @@ bool ParseModelOption(std::string_view command, const char* text, ToleranceModel
     model = ToleranceModel::Probit;
   } else if (name == "logit") {
     model = ToleranceModel::Logit;
+  } else if (name == "cloglog") {
+    model = ToleranceModel::Cloglog;
   } else {
-    return Refuse(command, "--model : « " + name + " » : probit ou logit attendu");
+    return Refuse(command, "--model : « " + name + " » : probit, logit ou cloglog attendu");
   }
   return true;
 }
@@ -74,9 +78,9 @@ bool ParseControlOption(std::string_view command, const char* text, ControlGroup
   }
   if (killed > animals) {
     std::swap(animals, killed);
-    ReportProblem(std::string(command) + " : avertissement : --control " + all + " lu comme " +
-                  std::to_string(animals) + " animaux, " + std::to_string(killed) +
-                  " morts (l'ordre est ANIMAUX/MORTS)");
+    ReportProblem("avertissement : --control " + all + " lu comme " +
+                  CountText(animals, "animal", "animaux") + ", " +
+                  CountText(killed, "mort", "morts") + " (l'ordre est ANIMAUX/MORTS)");
   }
   if (animals > 0 && killed == animals) {
     return Refuse(command, "--control : « " + all +
@@ -94,12 +98,21 @@ bool ParseFormatOption(std::string_view command, const char* text, OutputFormat&
     format = OutputFormat::Text;
   } else if (name == "csv") {
     format = OutputFormat::Csv;
+  } else if (name == "csv2") {
+    format = OutputFormat::Csv2;
   } else if (name == "json") {
     format = OutputFormat::Json;
   } else {
-    return Refuse(command, "--format : « " + name + " » : text, csv ou json attendu");
+    return Refuse(command, "--format : « " + name + " » : text, csv, csv2 ou json attendu");
   }
   return true;
+}
+
+OutputFormat FormatOfOutputName(const std::string& typedName, OutputFormat format) {
+  const std::string extension = SplitPath(typedName).extension;
+  if (EqualIgnoringCase(extension, ".csv")) return OutputFormat::Csv;
+  if (EqualIgnoringCase(extension, ".json")) return OutputFormat::Json;
+  return format;
 }
 
 bool ParseDigitsOption(std::string_view command, const char* text, NumberFormatSettings& format) {

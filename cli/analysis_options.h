@@ -4,6 +4,7 @@
 // group, the output format and the digits of the text report. Each reader
 // takes the option's text; a refused text is reported as a usage error of
 // `command` and the reader returns false, its result unchanged.
+#include <string>
 #include <string_view>
 
 #include "model/number_format.h"
@@ -12,9 +13,11 @@
 
 namespace cl50 {
 
-enum class OutputFormat { Text, Csv, Json };
+// csv2 is CSV as French spreadsheets and R's read.csv2 read it: ";"
+// between fields and a decimal comma.
+enum class OutputFormat { Text, Csv, Csv2, Json };
 
-// --model probit|logit
+// --model probit|logit|cloglog
 bool ParseModelOption(std::string_view command, const char* text, ToleranceModel& model);
 // --level 95: per cent strictly between 0 and 100, as a fraction.
 bool ParseLevelOption(std::string_view command, const char* text, double& level);
@@ -26,8 +29,11 @@ bool ParseHeterogeneityOption(std::string_view command, const char* text, double
 // other reading. A control whose animals all died is refused (a natural
 // mortality of 100 % leaves nothing to estimate).
 bool ParseControlOption(std::string_view command, const char* text, ControlGroup& control);
-// --format text|csv|json
+// --format text|csv|csv2|json
 bool ParseFormatOption(std::string_view command, const char* text, OutputFormat& format);
+// The format of the output `typedName` when --format said none: csv for a
+// name ending in .csv, json for one in .json (in any case), else `format`.
+OutputFormat FormatOfOutputName(const std::string& typedName, OutputFormat format);
 // --digits N: N decimals (0 to 10) for the numbers of the text report, in
 // the columns "Format" gives them (4 digits before the point).
 bool ParseDigitsOption(std::string_view command, const char* text, NumberFormatSettings& format);

@@ -9,7 +9,8 @@
 #include "cli/diagnostics.h"
 #include "cli/fit_command.h"
 #include "cli/plot_command.h"
-#include "cli/version_text.h"
+#include "cli/report_command.h"
+#include "reports/provenance.h"
 
 namespace cl50 {
 
@@ -18,7 +19,7 @@ namespace {
 const char HelpText[] =
     "Usage : cl50\n"
     "   ou : cl50 COMMANDE [OPTION]... FICHIER...\n"
-    "Estime les concentrations léthales 50 (CL50) à partir d'essais dose-mortalité.\n"
+    "Estime les concentrations létales 50 (CL50) à partir d'essais dose-mortalité.\n"
     "\n"
     "Sans argument, cl50 est le programme plein écran (il lui faut un terminal).\n"
     "Avec une commande, il travaille sans terminal, pour les scripts :\n"
@@ -27,6 +28,7 @@ const char HelpText[] =
     "  compare   compare des courbes : parallélisme, puissance relative, rapport des\n"
     "            CL50\n"
     "  plot      dessine le graphique des courbes dans un fichier PNG, SVG ou PDF\n"
+    "  report    écrit le rapport d'étude des courbes en un document PDF ou HTML\n"
     "  convert   convertit un fichier de données entre .TOX, .DAT et .csv\n"
     "\n"
     "Les fichiers de données sont lus d'après leur suffixe : .TOX (binaire, jusqu'à\n"
@@ -56,6 +58,7 @@ constexpr CommandEntry Commands[] = {
     {"fit", RunFitCommand},
     {"compare", RunCompareCommand},
     {"plot", RunPlotCommand},
+    {"report", RunReportCommand},
     {"convert", RunConvertCommand},
 };
 
@@ -85,7 +88,8 @@ int Dispatch(int argc, char** argv) {
     ReportUsageError("", "option inconnue « " + std::string(first) + " »");
   } else {
     ReportUsageError(
-        "", "commande inconnue « " + std::string(first) + " » : fit, compare, plot ou convert attendu");
+        "", "commande inconnue « " + std::string(first) +
+                " » : fit, compare, plot, report ou convert attendu");
   }
   return ExitUsageOrFileError;
 }

@@ -34,7 +34,7 @@ const char HelpText[] =
     "celles de chaque FICHIER ; la première est la référence des rapports.\n"
     "\n"
     "  -c, --curve FICHIER:N    la courbe N de FICHIER (répétable)\n"
-    "  -m, --model MODÈLE       probit (défaut) ou logit\n"
+    "  -m, --model MODÈLE       probit (défaut), logit ou cloglog\n"
     "  -L, --level NIVEAU       niveau de confiance en % (défaut 95)\n"
     "  -C, --control ANIMAUX/MORTS\n"
     "                           témoin des courbes qui n'en ont pas dans leur\n"
@@ -45,14 +45,19 @@ const char HelpText[] =
     "      --ignore-units       compare aussi des courbes d'unités différentes\n"
     "                           (refusées sans cette option)\n"
     "  -f, --format FORMAT      text (défaut : le rapport « Comparaison de\n"
-    "                           courbes »), csv ou json\n"
+    "                           courbes »), csv, csv2 (« ; » entre les champs et\n"
+    "                           virgule décimale, pour les tableurs en français et\n"
+    "                           read.csv2 de R) ou json ; sans --format, un\n"
+    "                           FICHIER de -o en .csv ou .json choisit csv ou json\n"
     "  -d, --digits N           décimales des nombres du rapport text, de 0 à 10\n"
     "                           (défaut 4)\n"
     "  -o, --output FICHIER     écrit le résultat dans FICHIER (défaut : la\n"
     "                           sortie standard)\n"
     "  -h, --help               affiche cette aide et termine\n"
     "\n"
-    "Les champs des formats csv et json sont décrits dans cl50(1).\n"
+    "Le rapport text commence par une ligne de provenance (version, date,\n"
+    "fichiers) ; les champs des formats csv et json, qui la donnent aussi, sont\n"
+    "décrits dans cl50(1).\n"
     "Code de retour : 0 si la comparaison a été faite, 1 si elle n'a pas pu l'être\n"
     "(une courbe sans estimation, un ajustement commun sans convergence : le\n"
     "résultat le dit), 2 pour une erreur d'utilisation ou de fichier.\n";
@@ -110,22 +115,6 @@ ReadCurves ReadComparedCurves(const CompareOptions& options, const std::vector<s
   return out;
 }
 
-// Curves of different units have no potency between them: refused, with
-// both named, unless --ignore-units.
-bool SameUnits(const std::vector<ComparedInput>& inputs) {
-  for (const ComparedInput& a : inputs) {
-    for (const ComparedInput& b : inputs) {
-      if (!UnitsDiffer(a.curve.abscissaTitle, b.curve.abscissaTitle)) continue;
-      ReportProblem("compare : unités différentes : " + Cp850ToUtf8(Trim(a.curve.abscissaTitle)) +
-                    " (" + a.file + ", courbe " + std::to_string(a.number) + ") et " +
-                    Cp850ToUtf8(Trim(b.curve.abscissaTitle)) + " (" + b.file + ", courbe " +
-                    std::to_string(b.number) + ") ; --ignore-units les compare quand même");
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 int RunCompareCommand(int argc, char** argv) {
@@ -141,10 +130,15 @@ int RunCompareCommand(int argc, char** argv) {
                                        {"help", no_argument, nullptr, HelpOption},
                                        {nullptr, 0, nullptr, 0}};
   CompareOptions options;
+  bool formatGiven = false;
   const ParsedArguments parsed =
       ParseArguments({Command, HelpText, "c:m:L:C:H:f:d:o:h", LongOptions}, argc, argv,
-                     [&](int key, const char* value) { return HandleOption(options, key, value); });
+                     [&](int key, const char* value) {
+                       formatGiven = formatGiven || key == 'f';
+                       return HandleOption(options, key, value);
+                     });
   if (parsed.finished) return parsed.status;
+  if (!formatGiven) options.format = FormatOfOutputName(options.output, options.format);
   if (parsed.operands.empty() && options.curves.empty()) {
     ReportUsageError(Command, "il faut au moins un fichier de données ou une option --curve");
     return ExitUsageOrFileError;
@@ -157,7 +151,7 @@ int RunCompareCommand(int argc, char** argv) {
   const ReadCurves read = ReadComparedCurves(options, parsed.operands);
   // Another set of curves than the one asked would answer another question.
   if (read.missing) {
-    ReportProblem("compare : comparaison abandonnée, une courbe demandée manque");
+    ReportProblem("comparaison abandonnée, une courbe demandée manque");
     return ExitUsageOrFileError;
   }
   if (read.inputs.size() < 2) {
@@ -165,12 +159,12 @@ int RunCompareCommand(int argc, char** argv) {
                                   std::to_string(read.inputs.size()) + " lue");
     return ExitUsageOrFileError;
   }
-  if (!options.ignoreUnits && !SameUnits(read.inputs)) return ExitUsageOrFileError;
+  if (!options.ignoreUnits && !SameUnits(Command, read.inputs)) return ExitUsageOrFileError;
   const std::vector<ComparedCurve> curves = ComparedCurvesOf(read.inputs);
   const CurveComparison result = CompareCurves(curves, options.analysis);
   OutputSink sink;
   if (!OpenOutput(sink, options.output)) return ExitUsageOrFileError;
-  WriteOutput(sink, ComparisonOutput(options, read.inputs, result));
+  WriteOutput(sink, ComparisonOutput(options, read.inputs, result, ProvenanceOf(FilesOf(read.inputs))));
   if (!CloseOutput(sink)) return ExitUsageOrFileError;
   if (read.hadProblems) return ExitUsageOrFileError;
   return result.outcome == FitOutcome::Ok ? ExitAllAnalysed : ExitSomeNotAnalysable;

@@ -1,11 +1,12 @@
 #include "cli/compare_output.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "cli/diagnostics.h"
 #include "cli/fit_output.h"
 #include "reports/number_text.h"
-#include "cli/version_text.h"
-#include "curves/csv_file.h"
+#include "reports/provenance.h"
 #include "platform/cp850.h"
 #include "reports/comparison_report.h"
 #include "reports/goodness_of_fit.h"
@@ -16,7 +17,8 @@ namespace cl50 {
 
 namespace {
 
-std::string CsvHeader() {
+// The columns, comma-separated.
+std::string CsvNames() {
   return "file,curve,title,unit,model,level,heterogeneity_threshold,groups,animals,"
          "control_animals,control_killed,natural_mortality,log_lc50,log_lc50_se,slope,slope_se,"
          "potency,potency_lower,potency_upper,log_potency,log_potency_se,log_potency_lower,"
@@ -27,13 +29,18 @@ std::string CsvHeader() {
          "parallelism_chi_square,parallelism_df,parallelism_p,equality_chi_square,equality_df,"
          "equality_p,overall_chi_square,overall_df,overall_p,common_slope,common_slope_se," +
          GoodnessOfFitCsvHeader("separate_") + GoodnessOfFitCsvHeader("parallel_") +
-         "g,status,message\n";
+         "g,status,message,version,date";
 }
 
-// The states of the limits lower and upper of 10^log, each followed by a comma.
-std::string CsvLimitStates(bool defined, double lowerLog, double upperLog) {
-  return std::string(LimitKeyword(StateOfLimit(defined, std::pow(10.0, lowerLog)))) + "," +
-         LimitKeyword(StateOfLimit(defined, std::pow(10.0, upperLog))) + ",";
+// The fields from potency to lc50_ratio_upper_status, and from
+// parallelism_chi_square to common_slope_se.
+constexpr int RatioFieldCount = 21;
+constexpr int TestFieldCount = 11;
+
+// The states of the limits lower and upper of 10^log.
+void AddCsvLimitStates(CsvFields& row, bool defined, double lowerLog, double upperLog) {
+  row.Word(LimitKeyword(StateOfLimit(defined, std::pow(10.0, lowerLog))))
+      .Word(LimitKeyword(StateOfLimit(defined, std::pow(10.0, upperLog))));
 }
 
 bool Compared(const CurveComparison& c) { return c.outcome == FitOutcome::Ok; }
@@ -57,79 +64,110 @@ std::string Label(const ComparedInput& input) {
 }
 
 std::string Text(const CompareOptions& options, std::span<const ComparedInput> inputs,
-                 const CurveComparison& c) {
+                 const CurveComparison& c, const Provenance& provenance) {
   std::vector<std::string> labels, units;
   for (const ComparedInput& input : inputs) {
     labels.push_back(Label(input));
     units.push_back(input.curve.abscissaTitle);
   }
   const std::vector<ComparedCurve> curves = ComparedCurvesOf(inputs);
-  std::string text;
+  std::string text = VisibleControls(ProvenanceLine(provenance)) + "\n";
   for (const std::string& line :
-       ComparisonReportLines(labels, curves, options.analysis, c, options.numbers, CommonUnit(units)))
-    text += Cp850ToVisibleUtf8(line) + "\n";  // control characters of titles as escapes
+       ComparisonReportLines(labels, curves, options.analysis, c, options.numbers, CommonUnit(units))) {
+    AppendCp850AsVisibleUtf8(text, line);  // control characters of titles as escapes
+    text += '\n';
+  }
   return text;
 }
 
 // --- CSV -------------------------------------------------------------------------
 
-std::string CsvRatioFields(const CurveComparison& c, size_t j) {
-  if (!Compared(c) || j == 0) return std::string(21, ',');
+void AddCsvRatioFields(CsvFields& row, const CurveComparison& c, size_t j) {
+  if (!Compared(c) || j == 0) {
+    row.Empty(RatioFieldCount);
+    return;
+  }
   const RelativePotency& potency = c.potencies[j - 1];
   const RatioEstimate& p = potency.logPotency;
-  std::string row = CsvField(std::pow(10.0, p.value));
-  row += CsvLimit(p.hasLimits, std::pow(10.0, p.lower)) + CsvLimit(p.hasLimits, std::pow(10.0, p.upper));
-  row += CsvField(p.value) + CsvField(p.standardError);
-  row +=
-      p.hasLimits ? CsvField(p.lower) + CsvField(p.upper) + CsvField(potency.excludesOne) : ",,,";
-  row += CsvField(!c.parallelismRejected) + CsvLimitStates(p.hasLimits, p.lower, p.upper);
+  row.Number(std::pow(10.0, p.value));
+  AddCsvLimit(row, p.hasLimits, std::pow(10.0, p.lower));
+  AddCsvLimit(row, p.hasLimits, std::pow(10.0, p.upper));
+  row.Number(p.value).Number(p.standardError);
+  if (p.hasLimits) {
+    row.Number(p.lower).Number(p.upper).Bool(potency.excludesOne);
+  } else {
+    row.Empty(3);
+  }
+  row.Bool(!c.parallelismRejected);
+  AddCsvLimitStates(row, p.hasLimits, p.lower, p.upper);
   const Lc50Ratio& r = c.ratios[j - 1];
-  return row + CsvField(std::pow(10.0, r.logRatio)) + CsvLimit(true, std::pow(10.0, r.lowerLog)) +
-         CsvLimit(true, std::pow(10.0, r.upperLog)) + CsvField(r.logRatio) + CsvField(r.standardError) +
-         CsvField(r.lowerLog) + CsvField(r.upperLog) + CsvField(r.excludesOne) +
-         CsvLimitStates(true, r.lowerLog, r.upperLog);
+  row.Number(std::pow(10.0, r.logRatio));
+  AddCsvLimit(row, true, std::pow(10.0, r.lowerLog));
+  AddCsvLimit(row, true, std::pow(10.0, r.upperLog));
+  row.Number(r.logRatio).Number(r.standardError).Number(r.lowerLog).Number(r.upperLog);
+  row.Bool(r.excludesOne);
+  AddCsvLimitStates(row, true, r.lowerLog, r.upperLog);
 }
 
-std::string CsvTestFields(const LikelihoodRatioTest& t) {
-  return CsvField(t.chiSquare) + CsvField(t.df) + CsvField(t.pValue);
+void AddCsvTest(CsvFields& row, const LikelihoodRatioTest& t) {
+  row.Number(t.chiSquare).Count(t.df).Number(t.pValue);
 }
 
-std::string CsvComparisonFields(const CurveComparison& c) {
-  if (!Compared(c)) return std::string(12, ',') + GoodnessOfFitCsvBlanks() + GoodnessOfFitCsvBlanks();
-  return CsvTestFields(c.parallelism) + CsvTestFields(c.equality) + CsvTestFields(c.overall) +
-         CsvField(c.commonSlope) + CsvField(c.commonSlopeError) +
-         GoodnessOfFitCsvFields(c.separateFit, c.ratioBasis) +
-         GoodnessOfFitCsvFields(c.parallelFit, c.potencyBasis) +
-         CsvField(c.potencies.front().logPotency.g);
+// From parallelism_chi_square to the end of the row, the same on every row.
+void AddCsvComparisonFields(CsvFields& row, const CurveComparison& c, const Provenance& provenance) {
+  if (!Compared(c)) {
+    row.Empty(TestFieldCount + 2 * GoodnessOfFitCsvColumns + 1);
+  } else {
+    AddCsvTest(row, c.parallelism);
+    AddCsvTest(row, c.equality);
+    AddCsvTest(row, c.overall);
+    row.Number(c.commonSlope).Number(c.commonSlopeError);
+    AddGoodnessOfFitCsv(row, c.separateFit, c.ratioBasis);
+    AddGoodnessOfFitCsv(row, c.parallelFit, c.potencyBasis);
+    row.Number(c.potencies.front().logPotency.g);
+  }
+  row.Word(Describe(c.outcome).keyword).Text(Message(c)).Text(provenance.version);
+  row.Word(provenance.date).EndRow();
 }
 
 std::string Csv(const CompareOptions& options, std::span<const ComparedInput> inputs,
-                const CurveComparison& c) {
-  std::string text = CsvHeader();
-  const std::string comparison = CsvComparisonFields(c) + std::string(Describe(c.outcome).keyword) + "," +
-                                 CsvFieldText(Message(c)) + "\n";
+                const CurveComparison& c, const Provenance& provenance) {
+  const CsvStyle style = options.format == OutputFormat::Csv2 ? SemicolonCsv : CommaCsv;
+  std::string comparison;
+  CsvFields shared{comparison, style};
+  AddCsvComparisonFields(shared, c, provenance);
+  std::string text = CsvHeaderLine(CsvNames(), style);
+  CsvFields row{text, style};
   for (size_t j = 0; j < inputs.size(); ++j) {
     const ComparedInput& input = inputs[j];
     const GroupCounts counts = UsableGroupCounts(input.groups);
-    std::string row = CsvFieldText(input.file) + "," + CsvField(input.number) +
-                      CsvFieldText(Cp850ToUtf8(input.curve.title)) + "," +
-                      CsvFieldText(Cp850ToUtf8(input.curve.abscissaTitle)) + "," +
-                      ModelName(options.analysis.model) + "," + CsvField(options.analysis.level) +
-                      CsvField(options.analysis.heterogeneityThreshold) + CsvField(counts.groups) +
-                      std::to_string(counts.animals) + "," + CsvField(input.control.total) +
-                      CsvField(input.control.killed);
+    row.Text(input.file)
+        .Count(input.number)
+        .Text(Cp850ToUtf8(input.curve.title))
+        .Text(Cp850ToUtf8(input.curve.abscissaTitle))
+        .Word(ModelName(options.analysis.model))
+        .Number(options.analysis.level)
+        .Number(options.analysis.heterogeneityThreshold)
+        .Count(counts.groups)
+        .Count(counts.animals)
+        .Count(input.control.total)
+        .Count(input.control.killed);
     const DoseResponseResult* own = SeparateOf(c, j);
-    row += own != nullptr && own->mortalityEstimated ? CsvField(own->naturalMortality) : ",";
+    if (own != nullptr && own->mortalityEstimated) {
+      row.Number(own->naturalMortality);
+    } else {
+      row.Empty();
+    }
     if (Compared(c)) {
       const SeparateLine& s = c.separateLines[j];
-      row += CsvField(s.logLc50) + CsvField(s.logLc50Error) + CsvField(s.slope) +
-             CsvField(s.slopeError);
+      row.Number(s.logLc50).Number(s.logLc50Error).Number(s.slope).Number(s.slopeError);
     } else if (own != nullptr) {  // no errors without the comparison
-      row += CsvField(own->logLc50) + "," + CsvField(own->slope) + ",";
+      row.Number(own->logLc50).Empty().Number(own->slope).Empty();
     } else {
-      row += ",,,,";
+      row.Empty(4);
     }
-    text += row + CsvRatioFields(c, j) + comparison;
+    AddCsvRatioFields(row, c, j);
+    row.Written(comparison);
   }
   return text;
 }
@@ -268,13 +306,17 @@ std::string JsonRatio(const CurveComparison& c, size_t j) {
 }
 
 std::string Json(const CompareOptions& options, std::span<const ComparedInput> inputs,
-                 const CurveComparison& c) {
+                 const CurveComparison& c, const Provenance& provenance) {
   std::string text = "{\n";
   auto add = [&](const char* name, const std::string& value, bool last = false) {
     text += "  " + JsonField(name, value) + (last ? "\n" : ",\n");
   };
   add("program", "\"cl50\"");
-  add("version", JsonString(ProgramVersionText()));
+  add("version", JsonString(provenance.version));
+  add("date", JsonString(provenance.date));
+  std::vector<std::string> files;
+  for (const std::string& file : provenance.files) files.push_back(JsonString(file));
+  add("files", JsonArray(files));
   add("status", JsonString(Describe(c.outcome).keyword));
   add("message", JsonString(Message(c)));
   add("model", JsonString(ModelName(options.analysis.model)));
@@ -316,14 +358,39 @@ std::vector<ComparedCurve> ComparedCurvesOf(std::span<const ComparedInput> input
   return curves;
 }
 
+std::vector<std::string> FilesOf(std::span<const ComparedInput> inputs) {
+  std::vector<std::string> files;
+  for (const ComparedInput& input : inputs)
+    if (std::find(files.begin(), files.end(), input.file) == files.end()) files.push_back(input.file);
+  return files;
+}
+
 std::string ComparisonOutput(const CompareOptions& options, std::span<const ComparedInput> inputs,
-                             const CurveComparison& result) {
+                             const CurveComparison& result, const Provenance& provenance) {
   switch (options.format) {
-    case OutputFormat::Text: return Text(options, inputs, result);
-    case OutputFormat::Csv: return Csv(options, inputs, result);
-    case OutputFormat::Json: return Json(options, inputs, result);
+    case OutputFormat::Text: return Text(options, inputs, result, provenance);
+    case OutputFormat::Csv:
+    case OutputFormat::Csv2: return Csv(options, inputs, result, provenance);
+    case OutputFormat::Json: return Json(options, inputs, result, provenance);
   }
   return "";
+}
+
+// Curves of different units have no potency between them: refused, with
+// both named, unless --ignore-units.
+bool SameUnits(std::string_view command, std::span<const ComparedInput> inputs) {
+  for (const ComparedInput& a : inputs) {
+    for (const ComparedInput& b : inputs) {
+      if (!UnitsDiffer(a.curve.abscissaTitle, b.curve.abscissaTitle)) continue;
+      ReportProblem("unités différentes : " + Cp850ToUtf8(Trim(a.curve.abscissaTitle)) +
+                    " (" + a.file + ", courbe " + std::to_string(a.number) + ") et " +
+                    Cp850ToUtf8(Trim(b.curve.abscissaTitle)) + " (" + b.file + ", courbe " +
+                    std::to_string(b.number) + ") ; cl50 " + std::string(command) +
+                    " --ignore-units les compare quand même");
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace cl50

@@ -17,10 +17,10 @@ bool RefusedOnTheCurve(SpearmanKarberStatus status) {
   return status >= SpearmanKarberStatus::NeverReachesHalf;
 }
 
-// The states of a lower and an upper limit, each followed by a comma.
-std::string CsvLimitStates(bool defined, double lower, double upper) {
-  return std::string(LimitKeyword(StateOfLimit(defined && !std::isnan(lower), lower))) + "," +
-         LimitKeyword(StateOfLimit(defined && !std::isnan(upper), upper)) + ",";
+// The states of a lower and an upper limit.
+void AddCsvLimitStates(CsvFields& row, bool defined, double lower, double upper) {
+  row.Word(LimitKeyword(StateOfLimit(defined && !std::isnan(lower), lower)))
+      .Word(LimitKeyword(StateOfLimit(defined && !std::isnan(upper), upper)));
 }
 
 std::string JsonLimitState(bool defined, double value) {
@@ -106,28 +106,37 @@ OutcomeText ModelFreeOutcome(const ModelFreeEstimate& e) {
   return e.binomial ? Describe(e.interval.status) : Describe(e.spearmanKarber.status);
 }
 
-std::string ModelFreeCsvFields(const ModelFreeEstimate& e) {
+void AddModelFreeCsv(CsvFields& row, const ModelFreeEstimate& e) {
   // sigma to quantile: the model's numbers.
-  const std::string blanks = std::string(8, ',') + GoodnessOfFitCsvBlanks();
+  const int modelFields = 8 + GoodnessOfFitCsvColumns;
   if (e.binomial) {
     const BinomialIntervalResult& b = e.interval;
-    return CsvField(b.logLc50) + "," + blanks + CsvField(b.confidence) + "," + CsvField(50) +
-           CsvField(b.lc50) + CsvField(b.lower) + CsvField(b.upper) + CsvField(b.logLc50) + "," +
-           CsvField(std::log10(b.lower)) + CsvField(std::log10(b.upper)) +
-           CsvLimitStates(true, b.lower, b.upper);
+    row.Number(b.logLc50).Empty().Empty(modelFields).Number(b.confidence).Empty().Count(50);
+    row.Number(b.lc50).Number(b.lower).Number(b.upper).Number(b.logLc50).Empty();
+    row.Number(std::log10(b.lower)).Number(std::log10(b.upper));
+    AddCsvLimitStates(row, true, b.lower, b.upper);
+    return;
   }
   const SpearmanKarberResult& r = e.spearmanKarber;
-  if (r.status != SpearmanKarberStatus::Ok) return std::string(4, ',') + blanks + std::string(10, ',');
-  return CsvField(r.logLc50) + CsvField(r.standardError) + blanks + CsvField(r.confidence) + "," +
-         CsvField(50) + CsvField(r.lc50) + CsvLimit(r.limitsDefined, r.lower) +
-         CsvLimit(r.limitsDefined, r.upper) +
-         CsvField(r.logLc50) + CsvField(r.standardError) + CsvField(r.logLower) +
-         CsvField(r.logUpper) + CsvLimitStates(r.limitsDefined, r.lower, r.upper);
+  if (r.status != SpearmanKarberStatus::Ok) {
+    row.Empty(4 + modelFields + 10);
+    return;
+  }
+  row.Number(r.logLc50).Number(r.standardError).Empty(modelFields).Number(r.confidence).Empty();
+  row.Count(50).Number(r.lc50);
+  AddCsvLimit(row, r.limitsDefined, r.lower);
+  AddCsvLimit(row, r.limitsDefined, r.upper);
+  row.Number(r.logLc50).Number(r.standardError).Number(r.logLower).Number(r.logUpper);
+  AddCsvLimitStates(row, r.limitsDefined, r.lower, r.upper);
 }
 
-std::string ModelFreeCsvTrim(const ModelFreeEstimate& e) {
+void AddModelFreeCsvTrim(CsvFields& row, const ModelFreeEstimate& e) {
   const bool used = !e.binomial && e.spearmanKarber.status == SpearmanKarberStatus::Ok;
-  return used ? ShortestNumber(e.spearmanKarber.trim) : "";
+  if (used) {
+    row.Number(e.spearmanKarber.trim);
+  } else {
+    row.Empty();
+  }
 }
 
 Fields ModelFreeJsonFields(const ModelFreeEstimate& e) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/spearman_karber.h"
+#include "reports/number_text.h"
 
 namespace cl50 {
 
@@ -19,14 +20,14 @@ const char* ModelFreeMethodName(const ModelFreeEstimate& estimate);
 // "above_highest", ... with its sentence.
 OutcomeText ModelFreeOutcome(const ModelFreeEstimate& estimate);
 
-// The CSV fields from log_lc50 to upper_status (29 fields, each followed by
-// a comma): log CL50 and its standard error, the level of the limits (the
-// confidence of a binomial interval), then x = 50, CL50, its limits, log
-// CL50, its standard error, the limits of the log and the state of each
-// limit; empty where the estimate has no such number.
-std::string ModelFreeCsvFields(const ModelFreeEstimate& estimate);
-// The trim used (a fraction), or "" when none was.
-std::string ModelFreeCsvTrim(const ModelFreeEstimate& estimate);
+// The CSV fields from log_lc50 to upper_status (29 fields): log CL50 and
+// its standard error, the level of the limits (the confidence of a binomial
+// interval), then x = 50, CL50, its limits, log CL50, its standard error,
+// the limits of the log and the state of each limit; empty where the
+// estimate has no such number.
+void AddModelFreeCsv(CsvFields& row, const ModelFreeEstimate& estimate);
+// The trim used (a fraction), or an empty field when none was.
+void AddModelFreeCsvTrim(CsvFields& row, const ModelFreeEstimate& estimate);
 
 // The JSON fields of the estimate, name and value (status and message
 // left to the caller).

@@ -78,7 +78,7 @@ const char HelpText[] =
     "      --band            limites de confiance fiduciaires de cette analyse\n"
     "                        en pointillés autour de chaque courbe ajustée ; en\n"
     "                        zone ombrée avec --style report\n"
-    "  -m, --model MODÈLE    probit (défaut) ou logit\n"
+    "  -m, --model MODÈLE    probit (défaut), logit ou cloglog\n"
     "  -L, --level NIVEAU    niveau de confiance de --band en % (défaut 95)\n"
     "  -C, --control ANIMAUX/MORTS\n"
     "                        témoin des courbes qui n'en ont pas dans leur\n"

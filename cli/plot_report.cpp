@@ -2,7 +2,7 @@
 
 #include "cli/diagnostics.h"
 #include "cli/option_parsing.h"
-#include "cli/version_text.h"
+#include "reports/provenance.h"
 #include "graph/plot_band.h"
 #include "platform/cp850.h"
 #include "platform/document_date.h"

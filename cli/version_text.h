@@ -1,11 +1,5 @@
 #pragma once
-// The program's version as the command line gives it: the project's
-// version, then the checkout's `git describe` in brackets when the program
-// was built from one.
-#include <string>
-
-namespace cl50 {
-
-std::string ProgramVersionText();
-
-}  // namespace cl50
+// The program's version as the command line gives it (cl50 --version, the
+// JSON outputs, the figures' and reports' creator): reports/provenance.h
+// holds it for every output of the program.
+#include "reports/provenance.h"

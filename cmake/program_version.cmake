@@ -1,4 +1,4 @@
-# The version the command line prints: generated at every build, so that
+# The version the outputs of the program give: generated at every build, so that
 # `git describe` follows commits without a new configure.
 set(CL50_VERSION_SOURCE "${CMAKE_BINARY_DIR}/generated/program_version.cpp")
 add_custom_target(cl50_version
@@ -7,5 +7,5 @@ add_custom_target(cl50_version
   BYPRODUCTS "${CL50_VERSION_SOURCE}"
   COMMENT "Program version"
   VERBATIM)
-target_sources(cl50_cli PRIVATE "${CL50_VERSION_SOURCE}")
-add_dependencies(cl50_cli cl50_version)
+target_sources(cl50_reports PRIVATE "${CL50_VERSION_SOURCE}")
+add_dependencies(cl50_reports cl50_version)

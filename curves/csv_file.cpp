@@ -539,19 +539,6 @@ std::string PlainDecimal(const std::string& scientific) {
 
 }  // namespace
 
-std::string CsvFieldText(std::string_view utf8) {
-  const bool quote = utf8.find_first_of(",\"\r\n") != std::string::npos ||
-                     (!utf8.empty() && (utf8.front() == ' ' || utf8.back() == ' ' ||
-                                        utf8.front() == '\t' || utf8.back() == '\t'));
-  if (!quote) return std::string(utf8);
-  std::string field = "\"";
-  for (char c : utf8) {
-    if (c == '"') field += '"';
-    field += c;
-  }
-  return field + "\"";
-}
-
 CsvLoadResult LoadCsvFile(const std::string& name) {
   TextInputFile file;
   if (!OpenTextInput(file, name)) return Failed();

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "curves/dropped_rows.h"
+#include "model/csv_text.h"
 #include "model/curve.h"
 
 namespace cl50 {
@@ -85,11 +86,6 @@ void ReadCsvCurves(int first, bool& cancelled);
 // the overwrite question; refused with a message, before any name is
 // asked, when the file could not read back to the table (CsvRefusalOf).
 void WriteCsvCurves();
-
-// A field as this file's writer puts it: UTF-8, quoted ("a ""b""") when it
-// holds a comma, a quote, a line end or blanks at its ends, which reading
-// would otherwise change.
-std::string CsvFieldText(std::string_view utf8);
 
 // The fewest significant digits (decimal point, exponent when shorter) that
 // give back `concentration` once read and rounded as every concentration is

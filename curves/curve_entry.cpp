@@ -190,18 +190,18 @@ FormKey EditCurveInForm(int n, CurveTable& table, CurveFormRecord& form) {
   return key;
 }
 
-void EnterCurves(int first) {
+bool EnterCurves(int first) {
   const NumberFormatSettings& listings = NumberFormat;
   const bool append = first > 1;
   const int most = append ? MaxCurves - Curves.count : MaxCurves;
   if (most <= 0) {
     ShowMessage("Nombre maximal de courbes atteint");
-    return;
+    return false;
   }
   int16_t answer = append ? 1 : Curves.count;
   ClearWorkArea();
   DrawFrame("", 5, 7, 15, 66, SingleLine, true);
-  if (!AskCurveCount(most, answer, listings)) return;
+  if (!AskCurveCount(most, answer, listings)) return false;
   Curves.count = static_cast<int16_t>(append ? Curves.count + answer : answer);
 
   DrawEntryScreen();
@@ -212,6 +212,7 @@ void EnterCurves(int first) {
     key = EditCurveInForm(current);
     current = NextCurve(key, current, first, Curves.count);
   } while (key != KeyEsc && !(key == KeyEnter && current > Curves.count));
+  return true;
 }
 
 }  // namespace cl50

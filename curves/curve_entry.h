@@ -52,7 +52,8 @@ void LoadCurveIntoForm(int n, const NumberFormatSettings& listings, CurveTable& 
 FormKey EditCurveInForm(int n, CurveTable& table = Curves, CurveFormRecord& form = CurveForm);
 
 // Curves typed at the keyboard: first = 1 replaces the table's curves from
-// curve 1 on, first = count + 1 appends.
-void EnterCurves(int first);
+// curve 1 on, first = count + 1 appends. False when none could be typed
+// (the table is full, or Esc left the count question).
+bool EnterCurves(int first);
 
 }  // namespace cl50

@@ -44,15 +44,6 @@ void ReportRefusal(const DatLoadResult& result) {
   ShowMessage(DatRefusalText(result));
 }
 
-bool WriteLines(TextOutputFile& file, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) {
-    WriteTextLine(file, line);
-    CheckIo();
-    if (IoChecks.errorFlag) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 namespace {
@@ -123,7 +114,9 @@ DatLoadResult LoadDatCurve(TextInputFile& file, Curve& curve) {
   }
   if (textAfter) {
     result.problems.refusedRows.push_back(
-        {endLine, "texte après les "_cp + std::to_string(announced) + " points annoncés"_cp});
+        {endLine, announced == 1 ? "texte après le point annoncé"_cp
+                                 : "texte après les "_cp + std::to_string(announced) +
+                                       " points annoncés"_cp});
   }
   return result;
 }
@@ -220,7 +213,7 @@ void WriteDatFile() {
   TextOutputFile file;
   OpenTextForWriting(file, DataLocation.defaultFileName, cancelled);
   if (cancelled) return;
-  if (!WriteLines(file, DatFileLines(CurveAt(choice)))) {
+  if (!WriteCheckedLines(file, DatFileLines(CurveAt(choice)))) {
     CloseAfterFailure(file);
     return;
   }

@@ -6,34 +6,42 @@
 #include "curves/input_source.h"
 #include "curves/tox_file.h"
 #include "model/curve.h"
+#include "model/curve_sources.h"
 #include "model/data_location.h"
 #include "platform/file_paths.h"
 #include "tui/form.h"
+#include "tui/io_checks.h"
 #include "tui/screen.h"
 
 namespace cl50 {
 
 namespace {
 
+// Curves from the file of the kind asked, into the table from curve `first`
+// on; `cancelled` after Esc.
+void ReadCurvesFile(int first, bool& cancelled) {
+  if (InputSource.fileKind == 'A') {
+    ReadDatFile(first, cancelled);
+  } else if (InputSource.fileKind == 'C') {
+    ReadCsvCurves(first, cancelled);
+  } else {
+    ReadToxFile(first, cancelled);
+  }
+}
+
 // Curves from the source the user names, into the table from curve `first`
-// on (1 replaces, count + 1 appends).
+// on (1 replaces, count + 1 appends); the source is noted for the reports.
 void TakeCurvesIn(int first) {
   bool cancelled;
   AskInputSource(cancelled);
   if (cancelled) return;
   if (!InputSource.inputFromFile) {
-    EnterCurves(first);
+    if (EnterCurves(first)) NoteCurveSource("", first == 1);
     return;
   }
-  if (InputSource.fileKind == 'A') {
-    ReadDatFile(first, cancelled);
-    return;
-  }
-  if (InputSource.fileKind == 'C') {
-    ReadCsvCurves(first, cancelled);
-    return;
-  }
-  ReadToxFile(first, cancelled);
+  ReadCurvesFile(first, cancelled);
+  // The file prompt keeps the name it read in the default file name.
+  if (!cancelled && !IoChecks.errorFlag) NoteCurveSource(DataLocation.defaultFileName, first == 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "curves/dropped_rows.h"
 
+#include "model/number_format.h"
 #include "platform/cp850.h"
 #include "platform/file_paths.h"
 #include "tui/screen.h"
@@ -20,7 +21,8 @@ std::string PointFaultText(PointFault fault, const PointRow& row) {
     case PointFault::NoRoomForControl: return "pas de place pour le témoin (50 points)";
     case PointFault::NegativeKilled: return "nombre de tués négatif"_cp;
     case PointFault::MoreKilledThanAnimals:
-      return std::to_string(row.killed) + " tués pour "_cp + std::to_string(row.total) + " animaux";
+      return Utf8ToCp850(CountText(row.killed, "tué", "tués")) + " pour " +
+             CountText(row.total, "animal", "animaux");
   }
   return std::string();
 }
@@ -35,8 +37,8 @@ std::string DroppedRowsMessage(const DroppedRows& dropped, int64_t firstLine) {
 std::string ControlRowsMessage(const DroppedRows& dropped) {
   if (dropped.controlRows < 2) return std::string();
   return "Témoin réuni de "_cp + std::to_string(dropped.controlRows) + " lignes : "_cp +
-         std::to_string(dropped.control.total) + " animaux, " +
-         std::to_string(dropped.control.killed) + " morts";
+         CountText(dropped.control.total, "animal", "animaux") + ", " +
+         CountText(dropped.control.killed, "mort", "morts");
 }
 
 void AddDroppedRows(const DroppedRows& dropped, const int64_t* lines, FileProblems& problems) {
@@ -68,7 +70,8 @@ void ShowFileProblems(const FileProblems& problems, const std::string& name) {
   const int count = static_cast<int>(messages.size());
   for (int k = 0; k < count && k < MaxShownProblems; ++k) ShowLongMessage(messages[k]);
   if (count > MaxShownProblems)
-    ShowMessage("Et " + std::to_string(count - MaxShownProblems) + " autres messages sur ce fichier");
+    ShowMessage("Et " + CountText(count - MaxShownProblems, "autre message", "autres messages") +
+                " sur ce fichier");
 }
 
 void ReportDroppedRows(const DroppedRows& dropped, int64_t firstLine) {

@@ -23,15 +23,17 @@ ToxLoadResult Failed(ToxLoadResult result) {
   return result;
 }
 
-// Every record of an opened file, decoded; stops at the first record that
-// cannot be read or is refused.
-ToxLoadResult ReadRecords(RecordFile& file, ToxLoadResult result, std::vector<Curve>& curves) {
-  std::vector<uint8_t> image(file.recordSize);
+// Every record of an opened file, read in one go and decoded; stops at the
+// first record that is refused.
+ToxLoadResult ReadAllRecords(RecordFile& file, ToxLoadResult result, std::vector<Curve>& curves) {
+  std::vector<uint8_t> images(file.recordSize * static_cast<std::size_t>(result.records));
+  if (!ReadRecords(file, images.data(), result.records)) return Failed(result);
+  curves.reserve(static_cast<std::size_t>(result.records));
   for (int64_t i = 0; i < result.records; ++i) {
-    if (!ReadRecord(file, image.data())) return Failed(result);
+    const uint8_t* image = images.data() + file.recordSize * static_cast<std::size_t>(i);
     Curve curve;
     const RecordDecoding decoding =
-        result.old ? ConvertOldRecord(image.data(), curve) : DecodeToxRecord(image.data(), curve);
+        result.old ? ConvertOldRecord(image, curve) : DecodeToxRecord(image, curve);
     if (decoding != RecordDecoding::Decoded) {
       result.outcome = decoding == RecordDecoding::InvalidConcentration ? ToxLoad::BadConcentration
                                                                          : ToxLoad::BadPointCount;
@@ -108,7 +110,7 @@ ToxLoadResult LoadToxFile(const std::string& name, int room, std::vector<Curve>&
   } else if (result.records > room) {
     result.outcome = ToxLoad::TooManyCurves;
   } else {
-    result = ReadRecords(file, result, curves);
+    result = ReadAllRecords(file, result, curves);
   }
   if (result.outcome != ToxLoad::Loaded) {
     CloseAfterFailure(file);  // a failure not yet reported stays pending

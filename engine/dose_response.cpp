@@ -138,23 +138,7 @@ double At(const std::array<double, 9>& v, int i, int j) { return v[i * 3 + j]; }
 
 void FillLethal(DoseResponseResult& r, const DoseResponseOptions& options,
                 std::span<const DoseGroup> groups) {
-  const auto& v = r.usedCovariance;
-  for (double percent : options.percents) {
-    const double z = ToleranceQuantile(r.model, percent / 100);
-    const RatioEstimate e = EstimateRatio(z - r.intercept, r.slope, At(v, 0, 0), -At(v, 0, 1),
-                                          At(v, 1, 1), r.basis.quantile);
-    LethalConcentration lc;
-    lc.percent = percent;
-    lc.logConcentration = LogConcentrationOf(z, r.intercept, r.slope, groups);
-    lc.concentration = std::pow(10.0, lc.logConcentration);
-    lc.standardError = e.standardError;
-    lc.hasLimits = e.hasLimits;
-    if (e.hasLimits) {
-      lc.lowerLog = e.lower, lc.upperLog = e.upper;
-      lc.lower = std::pow(10.0, e.lower), lc.upper = std::pow(10.0, e.upper);
-    }
-    r.lethal.push_back(lc);
-  }
+  for (double percent : options.percents) r.lethal.push_back(LethalConcentrationAt(r, percent, groups));
 }
 
 // Whether a fitted slope is zero for every purpose: over the whole range of
@@ -507,6 +491,25 @@ LineFit FitDoseLineFromStartingLine(std::span<const DoseGroup> groups, Tolerance
                                     const NewtonSettings& settings) {
   const CurveData data = DataOf(groups, NoMortality, false);
   return FitLineOf(data, model, StartOf(data.groups, model), settings);
+}
+
+LethalConcentration LethalConcentrationAt(const DoseResponseResult& r, double percent,
+                                          std::span<const DoseGroup> groups) {
+  const auto& v = r.usedCovariance;
+  const double z = ToleranceQuantile(r.model, percent / 100);
+  const RatioEstimate e =
+      EstimateRatio(z - r.intercept, r.slope, At(v, 0, 0), -At(v, 0, 1), At(v, 1, 1), r.basis.quantile);
+  LethalConcentration lc;
+  lc.percent = percent;
+  lc.logConcentration = LogConcentrationOf(z, r.intercept, r.slope, groups);
+  lc.concentration = std::pow(10.0, lc.logConcentration);
+  lc.standardError = e.standardError;
+  lc.hasLimits = e.hasLimits;
+  if (e.hasLimits) {
+    lc.lowerLog = e.lower, lc.upperLog = e.upper;
+    lc.lower = std::pow(10.0, e.lower), lc.upper = std::pow(10.0, e.upper);
+  }
+  return lc;
 }
 
 DoseResponseResult AnalyseDoseResponse(std::span<const DoseGroup> groups,

@@ -126,6 +126,13 @@ struct DoseResponseResult {
 DoseResponseResult AnalyseDoseResponse(std::span<const DoseGroup> groups,
                                        const DoseResponseOptions& options);
 
+// The CLx at `percent` (in (0, 100)) of an analysis that gave its estimate,
+// exactly as the analysis gives those it was asked for: its line, its used
+// covariance and its quantile, so that a view can follow more percentages
+// (a band) without another fit. `groups` are those the analysis was given.
+LethalConcentration LethalConcentrationAt(const DoseResponseResult& result, double percent,
+                                          std::span<const DoseGroup> groups);
+
 // A starting line z = a + b x. The least-squares line of mortality on x
 // through the points with 5..95 % mortality (b = slope / 0.34, log LC50 where
 // it crosses 50 %) when it can be drawn; otherwise the least-squares line of

@@ -39,7 +39,7 @@ OutcomeText Describe(SpearmanKarberStatus status) {
     case SpearmanKarberStatus::InvalidControl:
       return {"invalid_control", "Témoin invalide : morts de 0 au nombre d'animaux"};
     case SpearmanKarberStatus::InvalidTrim:
-      return {"invalid_trim", "Ébarbage invalide : de 0 à moins de 50 %"};
+      return {"invalid_trim", "Troncature invalide : de 0 à moins de 50 %"};
     case SpearmanKarberStatus::InvalidConfidence:
       return {"invalid_confidence", "Niveau de confiance invalide"};
     case SpearmanKarberStatus::ControlAllDead:
@@ -50,9 +50,9 @@ OutcomeText Describe(SpearmanKarberStatus status) {
       return {"never_below_half",
               "Les mortalités lissées dépassent 50 % dès la plus faible concentration"};
     case SpearmanKarberStatus::TrimTooLarge:
-      return {"trim_too_large", "Il faudrait un ébarbage de 50 % : pas d'estimation"};
+      return {"trim_too_large", "Il faudrait une troncature de 50 % : pas d'estimation"};
     case SpearmanKarberStatus::TrimTooSmall:
-      return {"trim_too_small", "Ébarbage trop faible pour ces mortalités"};
+      return {"trim_too_small", "Troncature trop faible pour ces mortalités"};
   }
   return {"unknown", ""};
 }

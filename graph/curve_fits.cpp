@@ -19,7 +19,7 @@ PlottedFit StoredFitOf(const Curve& curve) {
 PlottedFit AnalysedFitOf(const Curve& curve, const DoseResponseOptions& options, bool band) {
   // A curve with its own control takes it; the options' is for the others.
   const CurveGroups groups = CurveGroupsOf(curve, options.control);
-  DoseResponseOptions own = band ? WithBandPercents(options) : options;
+  DoseResponseOptions own = options;
   own.control = groups.control;
   PlottedFit fit;
   fit.analysis = AnalyseDoseResponse(groups.groups, own);
@@ -33,11 +33,45 @@ PlottedFit AnalysedFitOf(const Curve& curve, const DoseResponseOptions& options,
   return fit;
 }
 
-std::string BandText(const DoseResponseOptions& options, const std::string& control) {
-  const std::string model = options.model == ToleranceModel::Logit ? "logit" : "probit";
-  return "Limites fiducielles à "_cp + ReportPercent(options.level) + " (" + model + ") ; " +
+PlottedFit BestModelFitOf(const Curve& curve, const DoseResponseOptions& options) {
+  DoseResponseOptions own = options;
+  const CurveGroups groups = CurveGroupsOf(curve, options.control);
+  own.control = groups.control;
+  const ModelAverageResult average = ModelAverage(groups.groups, own);
+  if (average.outcome != FitOutcome::Ok) {
+    PlottedFit fit;
+    fit.bandAsked = true;
+    fit.outcome = average.outcome;
+    return fit;
+  }
+  own = options;
+  own.model = average.models[BestModelIndex(average)].model;
+  return AnalysedFitOf(curve, own, true);
+}
+
+std::string BandText(const DoseResponseOptions& options, const std::string& control,
+                     const std::string& model, bool namesFieller) {
+  return (namesFieller ? "Limites fiducielles (Fieller) à "_cp : "Limites fiducielles à "_cp) +
+         ReportPercent(options.level) + " (" +
+         (model.empty() ? ModelKeyword(options.model) : model) + ") ; " +
          (control.empty() ? "sans témoin"_cp : "témoin : "_cp + control);
 }
+
+namespace {
+
+// What the band line says of the models of least AIC of the fitted curves.
+std::string BestModelsText(const GraphFits& fits) {
+  std::string named;
+  for (const PlottedFit& fit : fits.curves) {
+    if (!fit.fitted) continue;
+    const std::string model = ModelKeyword(fit.analysis.model);
+    if (!named.empty() && named != model) return "plus petit AIC de chaque courbe";
+    named = model;
+  }
+  return named.empty() ? "plus petit AIC" : "plus petit AIC : " + named;
+}
+
+}  // namespace
 
 std::string BandControlText(std::span<const ControlGroup> controls) {
   if (controls.empty()) return "";
@@ -66,13 +100,17 @@ GraphFits GraphFitsOfSettings() {
     return fits;
   }
   // The method's model: the probit for the Spearman–Kärber method.
-  const DoseResponseOptions options = LimitsOptions(LimitsDialog);
+  const LimitsSettings settings = LimitsSettingsOf(LimitsDialog);
+  const DoseResponseOptions& options = settings.model;
+  const bool best = settings.method == LimitsMethod::ModelAverage;
   std::vector<ControlGroup> controls;
   for (int n : plotted) {
-    fits.curves.push_back(AnalysedFitOf(CurveAt(n), options, true));
+    fits.curves.push_back(best ? BestModelFitOf(CurveAt(n), options)
+                               : AnalysedFitOf(CurveAt(n), options, true));
     controls.push_back(CurveGroupsOf(CurveAt(n), options.control).control);
   }
-  fits.band = BandText(options, BandControlText(controls));
+  fits.band = BandText(options, BandControlText(controls), best ? BestModelsText(fits) : "",
+                       settings.limits == LimitsKind::Profile);
   return fits;
 }
 

@@ -39,16 +39,24 @@ PlottedFit StoredFitOf(const Curve& curve);
 
 // The analysis of the curve's points with `options`, its own control if it
 // has one, else the options' control: the fitted curve of that analysis,
-// with `band` its band too (and the CLx of the band's percentages, 50
-// among them).
+// with `band` its band too.
 // A curve without an estimate has no fitted curve; with `band` the graph
 // says why (GraphNotes).
 PlottedFit AnalysedFitOf(const Curve& curve, const DoseResponseOptions& options, bool band);
 
+// The fit of the model of least AIC among the probit, logit and cloglog
+// (engine/model_average, with `options` but for their model), with its
+// band; when the average of the models has no estimate, no fit and the
+// average's outcome.
+PlottedFit BestModelFitOf(const Curve& curve, const DoseResponseOptions& options);
+
 // "Limites fiducielles à 95 % (probit) ; témoin : 20 animaux, 2 morts"
 // (CP850); `control` as ControlText writes it ("" without one) or any other
-// text ("témoin de chaque courbe").
-std::string BandText(const DoseResponseOptions& options, const std::string& control);
+// text ("témoin de chaque courbe"); `model` (CP850) in the parentheses in
+// place of the options' model when it is given; `namesFieller` writes
+// "fiducielles (Fieller)", where the report's limits are others.
+std::string BandText(const DoseResponseOptions& options, const std::string& control,
+                     const std::string& model = "", bool namesFieller = false);
 
 // What BandText says of the controls the plotted curves were analysed
 // with: ControlText of the one they share, or "celui de chaque courbe"
@@ -63,8 +71,9 @@ std::vector<std::string> GraphNotes(const GraphFits& fits, const std::vector<int
 
 // The full-screen graph's fits, from GraphSettings: with the band, the
 // analysis that "Limites" was last asked for (its model, the probit for
-// the Spearman–Kärber method, its level, threshold and control) for every
-// plotted curve, band and curve alike; without, the stored fits.
+// the Spearman–Kärber method, the model of least AIC of each curve for the
+// average, its level, threshold and control) for every plotted curve, band
+// and curve alike, the band always Fieller's; without, the stored fits.
 GraphFits GraphFitsOfSettings();
 
 }  // namespace cl50

@@ -21,11 +21,15 @@ void UnhintedMetrics(PangoContext* context) {
   FigureLibrary().pango_cairo_context_set_resolution(context, 72);
 }
 
-void SetFont(PangoLayout* layout, double size, bool bold) {
+// The face of the codes of a document (digests, command lines).
+constexpr const char* CodeFontFamily = "DejaVu Sans Mono";
+
+void SetFont(PangoLayout* layout, double size, bool bold, bool italic = false, bool code = false) {
   PangoFontDescription* font = FigureLibrary().pango_font_description_new();
-  FigureLibrary().pango_font_description_set_family(font, FigureFontFamily);
+  FigureLibrary().pango_font_description_set_family(font, code ? CodeFontFamily : FigureFontFamily);
   FigureLibrary().pango_font_description_set_weight(font,
                                                     bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  if (italic) FigureLibrary().pango_font_description_set_style(font, PANGO_STYLE_ITALIC);
   FigureLibrary().pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
   FigureLibrary().pango_layout_set_font_description(layout, font);
   FigureLibrary().pango_font_description_free(font);
@@ -149,6 +153,53 @@ TextExtent MeasureFigureText(std::string_view text, double size, bool bold) {
   const TextExtent extent = ExtentOf(layout);
   FigureLibrary().g_object_unref(layout);
   return extent;
+}
+
+namespace {
+
+void SetBlock(PangoLayout* layout, std::string_view text, const TextBlockStyle& style) {
+  SetFont(layout, style.size, style.bold, style.italic, style.code);
+  if (style.width > 0) {
+    FigureLibrary().pango_layout_set_width(layout, static_cast<int>(style.width * PANGO_SCALE));
+    FigureLibrary().pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  }
+  FigureLibrary().pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+}
+
+TextBlockExtent BlockExtentOf(PangoLayout* layout) {
+  PangoRectangle logical;
+  FigureLibrary().pango_layout_get_extents(layout, nullptr, &logical);
+  TextBlockExtent extent;
+  extent.width = static_cast<double>(logical.x + logical.width) / PANGO_SCALE;
+  extent.height = static_cast<double>(logical.y + logical.height) / PANGO_SCALE;
+  extent.baseline = static_cast<double>(FigureLibrary().pango_layout_get_baseline(layout)) / PANGO_SCALE;
+  return extent;
+}
+
+}  // namespace
+
+TextBlockExtent MeasureTextBlock(std::string_view text, const TextBlockStyle& style) {
+  if (LoadFigureLibrary() == nullptr) return {};
+  PangoLayout* layout = FigureLibrary().pango_layout_new(MeasuringContext());
+  SetBlock(layout, text, style);
+  const TextBlockExtent extent = BlockExtentOf(layout);
+  FigureLibrary().g_object_unref(layout);
+  return extent;
+}
+
+void DrawTextBlock(cairo_t* cr, std::string_view text, const TextBlockStyle& style, FigurePoint at,
+                   FigureColour colour) {
+  if (LoadFigureLibrary() == nullptr) return;
+  PangoLayout* layout = FigureLibrary().pango_cairo_create_layout(cr);
+  UnhintedMetrics(FigureLibrary().pango_layout_get_context(layout));
+  FigureLibrary().pango_layout_context_changed(layout);
+  SetBlock(layout, text, style);
+  FigureLibrary().cairo_save(cr);
+  FigureLibrary().cairo_move_to(cr, at.x, at.y);
+  SetColour(cr, colour);
+  FigureLibrary().pango_cairo_show_layout(cr, layout);
+  FigureLibrary().cairo_restore(cr);
+  FigureLibrary().g_object_unref(layout);
 }
 
 std::vector<FigurePoint> MarkerCorners(const FigureMarker& marker) {

@@ -106,6 +106,29 @@ struct TextExtent {
 
 TextExtent MeasureFigureText(std::string_view text, double size, bool bold = false);
 
+// A text of a document's page, laid out by pango as the figures' texts are:
+// wrapped at blanks (and within words too long for a line) to `width`
+// points, or on one line when `width` is 0; in the figure font, or its
+// fixed-width face for codes.
+struct TextBlockStyle {
+  double size = 9;  // points
+  bool bold = false;
+  bool italic = false;
+  bool code = false;
+  double width = 0;
+};
+
+struct TextBlockExtent {
+  double width = 0;     // of its widest line
+  double height = 0;    // of all its lines
+  double baseline = 0;  // of its first line, from its top
+};
+
+TextBlockExtent MeasureTextBlock(std::string_view text, const TextBlockStyle& style);
+// Draws it with its top left corner at `at`.
+void DrawTextBlock(cairo_t* cr, std::string_view text, const TextBlockStyle& style, FigurePoint at,
+                   FigureColour colour);
+
 // The corners of a marker that is a polygon (all but the circle).
 std::vector<FigurePoint> MarkerCorners(const FigureMarker& marker);
 

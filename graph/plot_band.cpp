@@ -33,16 +33,12 @@ std::vector<double> BandPercents() {
 
 }  // namespace
 
-DoseResponseOptions WithBandPercents(DoseResponseOptions options) {
-  options.percents = BandPercents();
-  return options;
-}
-
 FiducialBand FiducialBandOf(const DoseResponseResult& result) {
   FiducialBand band;
   if (result.outcome != FitOutcome::Ok) return band;
   const double c = result.naturalMortality;
-  for (const LethalConcentration& lc : result.lethal) {
+  for (double percent : BandPercents()) {
+    const LethalConcentration lc = LethalConcentrationAt(result, percent, {});
     if (!lc.hasLimits || !std::isfinite(lc.lowerLog) || !std::isfinite(lc.upperLog)) continue;
     band.lowerLogs.push_back(lc.lowerLog);
     band.upperLogs.push_back(lc.upperLog);

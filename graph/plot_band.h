@@ -9,11 +9,6 @@
 
 namespace cl50 {
 
-// The analysis options `options` with the x of the CLx that the band
-// follows: the mortalities from 6 probit standard deviations below the
-// median to 6 above.
-DoseResponseOptions WithBandPercents(DoseResponseOptions options);
-
 // The two limit lines, each a run of points (decimal logarithm of a
 // concentration, mortality 0..1) in the order of the mortality; empty when
 // the analysis has no estimate or its slope is not significant at the level
@@ -21,9 +16,11 @@ DoseResponseOptions WithBandPercents(DoseResponseOptions options);
 struct FiducialBand {
   std::vector<double> lowerLogs, upperLogs, mortalities;
 };
-// From an analysis made with WithBandPercents. With natural mortality the
-// limits are those of the corrected scale; on the graph they stand at the
-// mortality c + (1 - c) p the curve reaches there.
+// The band of an analysis, whatever CLx it was asked for: followed at the
+// mortalities from 6 probit standard deviations below the median to 6
+// above, from the same fit (LethalConcentrationAt). With natural mortality
+// the limits are those of the corrected scale; on the graph they stand at
+// the mortality c + (1 - c) p the curve reaches there.
 FiducialBand FiducialBandOf(const DoseResponseResult& result);
 
 // The band dotted in the drawing colour, clipped to the frame (drawn after

@@ -8,6 +8,7 @@
 // SVG (with <text> elements), PNG (at a resolution) or PDF (fonts
 // embedded).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/dose_response.h"
@@ -15,6 +16,8 @@
 #include "graph/graph_settings.h"
 #include "graph/plot_band.h"
 #include "model/curve.h"
+#include "reports/lethal_tables.h"
+#include "reports/report_language.h"
 
 namespace cl50 {
 
@@ -44,15 +47,29 @@ struct ReportFigure {
   AxisKind mortalityAxis = Linear;
   std::vector<FigureSeries> curves;  // at most MaxPlottedCurves are drawn
   std::vector<std::string> notes;    // UTF-8 lines under the legend
+  // Of the texts the layout writes itself: the mortality's title and the
+  // decimal mark of the ticks.
+  ReportLanguage language = ReportLanguage::French;
 };
 
 // --- made from the program's curves and analyses --------------------------
 
 // A curve as the figure shows it: its observed points, and from `analysis`
-// (made with the band's percentages, graph/plot_band.h) the fitted line, the
+// (any analysis of the curve, graph/plot_band.h) the fitted line, the
 // CL50 with its limits in the legend and, with `band`, the band. Without an
-// estimate the legend gives the outcome's sentence.
-FigureSeries FigureSeriesOf(const Curve& curve, const DoseResponseResult& analysis, bool band);
+// estimate the legend gives the outcome's sentence. The legend's texts are
+// those of `language`.
+FigureSeries FigureSeriesOf(const Curve& curve, const DoseResponseResult& analysis, bool band,
+                            ReportLanguage language = ReportLanguage::French);
+
+// The legend of a fitted curve whose CL50 is given with the limits of
+// `median` (its row at 50: Fieller's, or the profile likelihood's, where a
+// side may be unbounded; none: not computed at 50), `suffix` after it:
+// "Essai : CL50 = 29,24 [23,20 ; 36,96]", the natural mortality when the
+// analysis estimates it.
+std::string FigureLegendOf(const Curve& curve, const DoseResponseResult& analysis,
+                           const LethalRow* median, std::string_view suffix,
+                           ReportLanguage language);
 
 // The figure of `cl50 plot --style report`: the curves with their analyses
 // (one each, in the same order, made at confidence `level`), the abscissa
@@ -60,7 +77,8 @@ FigureSeries FigureSeriesOf(const Curve& curve, const DoseResponseResult& analys
 // and the probit scale are.
 ReportFigure PlotReportFigure(const std::vector<Curve>& curves,
                               const std::vector<DoseResponseResult>& analyses, double level,
-                              AxisKind mortalityAxis, bool band);
+                              AxisKind mortalityAxis, bool band,
+                              ReportLanguage language = ReportLanguage::French);
 
 // A number of the figure's texts: 4 significant digits with a decimal comma
 // (59,00; 4,286; 0,01230; 1235), scientific with a power of ten beyond
@@ -68,8 +86,15 @@ ReportFigure PlotReportFigure(const std::vector<Curve>& curves,
 // that limits are written as their estimate.
 std::string FigureNumber(double value);
 std::string FigureNumber(double value, double reference);
-// A tick label: the screen's (graph/plot_axes.h) with the decimal comma.
-std::string FigureTickText(double value);
+// The same with the decimal mark of `language`.
+std::string FigureNumber(double value, double reference, ReportLanguage language);
+// "CL50 = 29,24 [23,01 ; 37,24]": a CL50 and its limits (when it has them)
+// as a legend gives them.
+std::string FigureEstimateText(double lc50, bool hasLimits, double lower, double upper,
+                               ReportLanguage language);
+// A tick label: the screen's (graph/plot_axes.h) with the decimal comma,
+// or the language's mark.
+std::string FigureTickText(double value, ReportLanguage language = ReportLanguage::French);
 // "10⁻⁵", "10⁶".
 std::string PowerOfTenText(int exponent);
 

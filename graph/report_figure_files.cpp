@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graph/pdf_pages.h"
 #include "graph/report_figure.h"
 #include "platform/figure_library.h"
 #include "platform/png_writer.h"
@@ -16,13 +17,6 @@ constexpr double PointsPerMm = 72 / 25.4;
 constexpr double A4WidthMm = 210, A4HeightMm = 297;
 // The figure stands this far from the top and the sides of an A4 page.
 constexpr double A4MarginMm = 20;
-// The document title of a figure without a title of its own.
-constexpr const char* UntitledFigure = "Mortalité en fonction de la concentration";
-
-cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
 
 std::string PngBytes(const FigureScene& scene, const FigureFileOptions& options) {
   const int width = FigurePixels(options.widthMm, options.dpi);
@@ -60,38 +54,23 @@ std::string PngBytes(const FigureScene& scene, const FigureFileOptions& options)
 
 std::string PdfBytes(const ReportFigure& figure, const FigureScene& scene,
                      const FigureFileOptions& options) {
-  std::string bytes;
   const double pageWidth = options.a4Page ? A4WidthMm * PointsPerMm : scene.width;
   const double pageHeight = options.a4Page ? A4HeightMm * PointsPerMm : scene.height;
-  cairo_surface_t* surface = FigureLibrary().cairo_pdf_surface_create_for_stream(
-      AppendToString, &bytes, pageWidth, pageHeight);
-  FigureLibrary().cairo_pdf_surface_set_metadata(
-      surface, CAIRO_PDF_METADATA_TITLE,
-      figure.title.empty() ? UntitledFigure : figure.title.c_str());
-  if (!options.creator.empty())
-    FigureLibrary().cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR,
-                                                   options.creator.c_str());
-  if (!options.creationDate.empty())
-    FigureLibrary().cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,
-                                                   options.creationDate.c_str());
-  cairo_t* cr = FigureLibrary().cairo_create(surface);
-  if (options.a4Page) {
-    // At its size, or smaller when it is wider or taller than the page
-    // within its margins.
-    const double margin = A4MarginMm * PointsPerMm;
-    const double scale = std::min(
-        {1.0, (pageWidth - 2 * margin) / scene.width, (pageHeight - 2 * margin) / scene.height});
-    FigureLibrary().cairo_translate(cr, (pageWidth - scale * scene.width) / 2, margin);
-    FigureLibrary().cairo_scale(cr, scale, scale);
-  }
-  DrawFigureScene(cr, scene);
-  FigureLibrary().cairo_show_page(cr);
-  const bool drawn = FigureLibrary().cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  FigureLibrary().cairo_destroy(cr);
-  FigureLibrary().cairo_surface_finish(surface);
-  const bool finished = FigureLibrary().cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  FigureLibrary().cairo_surface_destroy(surface);
-  return drawn && finished ? bytes : "";
+  const PdfInformation information{
+      figure.title.empty() ? std::string(Say(figure.language, Words::FigureDocumentTitle)) : figure.title,
+      "", options.creator, options.creationDate};
+  return PdfPagesBytes(pageWidth, pageHeight, 1, information, [&](cairo_t* cr, int) {
+    if (options.a4Page) {
+      // At its size, or smaller when it is wider or taller than the page
+      // within its margins.
+      const double margin = A4MarginMm * PointsPerMm;
+      const double scale = std::min(
+          {1.0, (pageWidth - 2 * margin) / scene.width, (pageHeight - 2 * margin) / scene.height});
+      FigureLibrary().cairo_translate(cr, (pageWidth - scale * scene.width) / 2, margin);
+      FigureLibrary().cairo_scale(cr, scale, scale);
+    }
+    DrawFigureScene(cr, scene);
+  });
 }
 
 }  // namespace

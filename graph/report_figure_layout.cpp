@@ -76,8 +76,8 @@ constexpr CurveLook CurveLooks[MaxPlottedCurves] = {
 
 // A decade of the concentration axis: 0,001 to 1000 as numbers, others as
 // powers of ten.
-std::string DecadeText(int exponent) {
-  if (exponent >= -3 && exponent <= 3) return FigureTickText(std::pow(10.0, exponent));
+std::string DecadeText(int exponent, ReportLanguage language) {
+  if (exponent >= -3 && exponent <= 3) return FigureTickText(std::pow(10.0, exponent), language);
   return PowerOfTenText(exponent);
 }
 
@@ -175,12 +175,12 @@ AxisScale MortalityAxis(const ReportFigure& figure) {
   return axis;
 }
 
-std::vector<Tick> ConcentrationTicks(const AxisScale& axis) {
+std::vector<Tick> ConcentrationTicks(const AxisScale& axis, ReportLanguage language) {
   std::vector<Tick> ticks;
   if (axis.kind == Logarithmic) {
     const bool minor = axis.maximum - axis.minimum <= MostDecadesWithMinorTicks;
     for (int e = static_cast<int>(std::floor(axis.minimum)); e <= axis.maximum; ++e) {
-      if (e >= axis.minimum) ticks.push_back({static_cast<double>(e), DecadeText(e)});
+      if (e >= axis.minimum) ticks.push_back({static_cast<double>(e), DecadeText(e, language)});
       for (int k = 2; minor && k <= 9; ++k) {
         const double u = e + std::log10(k);
         if (u > axis.minimum && u < axis.maximum) ticks.push_back({u, ""});
@@ -192,20 +192,20 @@ std::vector<Tick> ConcentrationTicks(const AxisScale& axis) {
   if (!AxisTickCount(axis, 1, intervals)) return ticks;
   for (int i = 0; i <= intervals; ++i) {
     const double v = axis.minimum + i * axis.interval;
-    ticks.push_back({v, FigureTickText(v)});
+    ticks.push_back({v, FigureTickText(v, language)});
   }
   return ticks;
 }
 
-std::vector<Tick> MortalityTicks(const AxisScale& axis) {
+std::vector<Tick> MortalityTicks(const AxisScale& axis, ReportLanguage language) {
   std::vector<Tick> ticks;
   if (axis.kind == Probit) {
     for (double percent : ProbitTicksWithin(axis))
-      ticks.push_back({ProbitOf(percent / 100), FigureTickText(percent), ProbitRank(percent)});
+      ticks.push_back({ProbitOf(percent / 100), FigureTickText(percent, language), ProbitRank(percent)});
     return ticks;
   }
   for (int percent = 0; percent <= 100; percent += 20)
-    ticks.push_back({percent / 100.0, FigureTickText(percent)});
+    ticks.push_back({percent / 100.0, FigureTickText(percent, language)});
   return ticks;
 }
 
@@ -468,8 +468,8 @@ FigureScene LayOutReportFigure(const ReportFigure& figure, double width, double 
   Axes axes;
   axes.x = ConcentrationAxis(figure);
   axes.y = MortalityAxis(figure);
-  const std::vector<Tick> xTicks = ConcentrationTicks(axes.x);
-  std::vector<Tick> yTicks = MortalityTicks(axes.y);
+  const std::vector<Tick> xTicks = ConcentrationTicks(axes.x, figure.language);
+  std::vector<Tick> yTicks = MortalityTicks(axes.y, figure.language);
   std::vector<Tick> yLabels = yTicks;
   if (axes.y.kind == Probit) yLabels.push_back({0, "100"});
 
@@ -540,7 +540,8 @@ FigureScene LayOutReportFigure(const ReportFigure& figure, double width, double 
   // which may then take the room from the top padding to the concentration
   // axis's labels.
   const double roomTop = Padding, roomBottom = xTitleY - axisTitle.ascent - Gap;
-  const std::string yText = FittedText("Mortalité (%)", AxisTitleFont, roomBottom - roomTop);
+  const std::string yText = FittedText(std::string(Say(figure.language, Words::FigureMortality)),
+                                       AxisTitleFont, roomBottom - roomTop);
   const double half = MeasureFigureText(yText, AxisTitleFont).width / 2;
   const double yMiddle = std::clamp((axes.scaleTop + axes.scaleBottom) / 2, roomTop + half,
                                     std::max(roomTop + half, roomBottom - half));

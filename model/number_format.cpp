@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace cl50 {
 
@@ -81,7 +82,7 @@ std::string NonFiniteText(double x) {
 
 }  // namespace
 
-std::string ScientificText(double x, int significantDigits) {
+std::string ScientificText(double x, int significantDigits, int exponentDigits) {
   if (!std::isfinite(x)) return NonFiniteText(x);
   int k = std::clamp(significantDigits, 2, ConversionDigits);
   DecimalDigits d = ToDecimal(x);
@@ -103,20 +104,117 @@ std::string ScientificText(double x, int significantDigits) {
   text.append(digits, 1, std::string::npos);
   text += 'E';
   text += exponent < 0 ? '-' : '+';
-  char exponentDigits[8];
-  int magnitude = std::abs(exponent);
-  for (int i = 3; i >= 0; --i) {
-    exponentDigits[i] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  }
-  text.append(exponentDigits, 4);
+  // Four digits hold every exponent of a double; the leading zeros beyond
+  // `exponentDigits` are left out.
+  const int magnitude = std::abs(exponent);
+  const int needed = magnitude >= 1000 ? 4 : magnitude >= 100 ? 3 : magnitude >= 10 ? 2 : 1;
+  const int shown = std::max(std::clamp(exponentDigits, 1, 4), needed);
+  char digitsOfExponent[4];
+  for (int i = 3, rest = magnitude; i >= 0; --i, rest /= 10)
+    digitsOfExponent[i] = static_cast<char>('0' + rest % 10);
+  text.append(digitsOfExponent + 4 - shown, shown);
   return text;
 }
 
 namespace {
 
+constexpr uint64_t PowersOfTen[] = {1ULL,
+                                    10ULL,
+                                    100ULL,
+                                    1000ULL,
+                                    10000ULL,
+                                    100000ULL,
+                                    1000000ULL,
+                                    10000000ULL,
+                                    100000000ULL,
+                                    1000000000ULL,
+                                    10000000000ULL,
+                                    100000000000ULL,
+                                    1000000000000ULL,
+                                    10000000000000ULL,
+                                    100000000000000ULL,
+                                    1000000000000000ULL,
+                                    10000000000000000ULL,
+                                    100000000000000000ULL,
+                                    1000000000000000000ULL};
+// The largest whole number the quick way gives: 15 digits, well within the
+// 18 of the conversion.
+constexpr uint64_t QuickDigitsLimit = 1000000000000000ULL;
+
+// |x| · 10^d rounded to a whole number as FixedForm rounds it, by exact
+// integer arithmetic on the double's bits, in `rounded`: the 18-digit
+// conversion changes |x| by less than 1/2000 of the last decimal kept
+// here, so the result differs from the rounding of the exact value only
+// when that value lies within 1/128 of a half. False there, and for the values
+// out of the quick way's reach (results of 16 digits or more, 18 decimals
+// and more, values below 2^-70): the caller converts.
+bool QuickRoundedDigits(double x, int d, uint64_t& rounded) {
+  if (d < 0 || d > 18) return false;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  // Zeros, the numbers below the normal ones, infinities and NaN go the
+  // general way.
+  if (biased == 0 || biased == 0x7FF) return false;
+  const uint64_t mantissa = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+  const int shift = 1075 - biased;  // |x| = mantissa / 2^shift
+  // mantissa · 10^d < 2^53 · 10^18 < 2^113.
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * PowersOfTen[d];
+  if (shift <= 0) {
+    if (shift < -10) return false;
+    const unsigned __int128 whole = scaled << -shift;
+    if (whole >= QuickDigitsLimit) return false;
+    rounded = static_cast<uint64_t>(whole);
+    return true;
+  }
+  if (shift > 120) return false;
+  const unsigned __int128 whole = scaled >> shift;
+  if (whole >= QuickDigitsLimit) return false;
+  const unsigned __int128 rest = scaled - (whole << shift);
+  const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+  const unsigned __int128 margin = shift >= 7 ? static_cast<unsigned __int128>(1) << (shift - 7) : 1;
+  // An exact half rounds away from zero as the conversion's digits do.
+  if (rest != half && rest + margin >= half && rest <= half + margin) return false;
+  rounded = static_cast<uint64_t>(whole) + (rest >= half ? 1 : 0);
+  return true;
+}
+
+// The text of FixedForm from its rounded digits, after `blanks` blanks.
+std::string FixedText(bool negative, uint64_t rounded, int d, int blanks = 0) {
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, rounded).ptr;
+  const int count = static_cast<int>(end - digits);
+  std::string text;
+  text.reserve(static_cast<std::size_t>(blanks + std::max(count, d + 1) + 2));
+  text.append(static_cast<std::size_t>(blanks), ' ');
+  if (negative) text += '-';
+  if (count <= d) {
+    text += '0';
+    if (d > 0) {
+      text += '.';
+      text.append(static_cast<std::size_t>(d - count), '0');
+      text.append(digits, end);
+    }
+    return text;
+  }
+  text.append(digits, digits + count - d);
+  if (d > 0) {
+    text += '.';
+    text.append(digits + count - d, end);
+  }
+  return text;
+}
+
+// The length of FixedText(negative, rounded, d) without blanks.
+int FixedWidth(bool negative, uint64_t rounded, int d) {
+  int count = 1;
+  while (count < 19 && rounded >= PowersOfTen[count]) ++count;
+  return (negative ? 1 : 0) + std::max(count, d + 1) + (d > 0 ? 1 : 0);
+}
+
 // Optional "-", the integer part, and when d > 0 a "." and d digits.
 std::string FixedForm(double x, int d) {
+  if (uint64_t rounded = 0; QuickRoundedDigits(x, d, rounded)) return FixedText(x < 0, rounded, d);
   if (!std::isfinite(x)) return NonFiniteText(x);
   DecimalDigits dec = ToDecimal(x);
   if (!dec.zero && dec.exponent >= FixedFormExponentLimit) return ScientificText(x, ConversionDigits);
@@ -162,7 +260,14 @@ std::string FormatReal(double x, const NumberFormatSettings& f) {
     return Cut(" " + PadLeft(ScientificText(x, width - 8), width));
   }
   int d = std::clamp<int>(f.digitsAfter, 0, static_cast<int>(MaxTextLength));
-  std::string text = PadLeft(FixedForm(x, d), f.totalWidth);
+  std::string text;
+  if (uint64_t rounded = 0; f.totalWidth <= 40 && QuickRoundedDigits(x, d, rounded)) {
+    // The text and its blanks in one string: PadLeft(FixedForm(x, d)).
+    const int length = FixedWidth(x < 0, rounded, d);
+    text = FixedText(x < 0, rounded, d, std::max(0, f.totalWidth - length));
+  } else {
+    text = PadLeft(FixedForm(x, d), f.totalWidth);
+  }
   if (!f.writeTrailingZeros && d > 0) BlankTrailingZeros(text);
   return Cut(std::move(text));
 }
@@ -173,20 +278,33 @@ std::string FormatInteger(int16_t n, const NumberFormatSettings& format) {
   return PadLeft(std::to_string(n), width);
 }
 
+std::string CountText(long count, const char* singular, const char* plural) {
+  return std::to_string(count) + " " + (count >= -1 && count <= 1 ? singular : plural);
+}
+
+// The helpers below keep at most MaxTextLength characters of what they are
+// given and of what they make, each built in one string.
+
 std::string TrimLeft(const std::string& s) {
-  std::string text = Cut(s);
-  std::size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
+  const std::size_t length = std::min(s.size(), MaxTextLength);
+  std::size_t first = 0;
+  while (first < length && s[first] == ' ') ++first;
+  return s.substr(first, length - first);
 }
 
 std::string TrimRight(const std::string& s) {
-  std::string text = Cut(s);
-  std::size_t last = text.find_last_not_of(' ');
-  text.resize(last == std::string::npos ? 0 : last + 1);
-  return text;
+  std::size_t length = std::min(s.size(), MaxTextLength);
+  while (length > 0 && s[length - 1] == ' ') --length;
+  return s.substr(0, length);
 }
 
-std::string Trim(const std::string& s) { return TrimLeft(TrimRight(s)); }
+std::string Trim(const std::string& s) {
+  std::size_t length = std::min(s.size(), MaxTextLength);
+  while (length > 0 && s[length - 1] == ' ') --length;
+  std::size_t first = 0;
+  while (first < length && s[first] == ' ') ++first;
+  return s.substr(first, length - first);
+}
 
 std::string Replicate(char ch, int count) {
   if (count <= 0) return std::string();
@@ -194,17 +312,27 @@ std::string Replicate(char ch, int count) {
 }
 
 std::string PadRight(const std::string& s, int width) {
-  std::string text = Cut(s);
-  int length = static_cast<int>(text.size());
-  if (length >= width) return text;
-  return Cut(text + Replicate(' ', width - length));
+  const std::size_t length = std::min(s.size(), MaxTextLength);
+  if (width <= static_cast<int>(length)) return s.substr(0, length);
+  const std::size_t total = std::min<std::size_t>(width, MaxTextLength);
+  std::string text;
+  text.reserve(total);
+  text.append(s, 0, length);
+  text.append(total - length, ' ');
+  return text;
 }
 
 std::string PadLeft(const std::string& s, int width) {
-  std::string text = Cut(s);
-  int length = static_cast<int>(text.size());
-  if (length >= width) return text;
-  return Cut(Replicate(' ', width - length) + text);
+  const std::size_t length = std::min(s.size(), MaxTextLength);
+  if (width <= static_cast<int>(length)) return s.substr(0, length);
+  // The blanks first, as many as fit, then what of `s` still fits.
+  const std::size_t blanks = std::min<std::size_t>(width - length, MaxTextLength);
+  const std::size_t total = std::min(blanks + length, MaxTextLength);
+  std::string text;
+  text.reserve(total);
+  text.append(blanks, ' ');
+  text.append(s, 0, total - blanks);
+  return text;
 }
 
 std::string CentreLine(const std::string& s) {

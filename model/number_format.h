@@ -44,8 +44,14 @@ std::string FormatInteger(int16_t n, const NumberFormatSettings& format);
 // four exponent digits, `significantDigits` of them in all (2..18, clamped).
 // Rounded as every number the program writes: the first 18 significant
 // digits, then half away from zero (1.03125 to 5 digits gives " 1.0313E+0000").
-// "NAN", "INF" or "-INF" for a value that is no number.
-std::string ScientificText(double x, int significantDigits);
+// "NAN", "INF" or "-INF" for a value that is no number. The reports that
+// are not the listings write the exponent with `exponentDigits` digits at
+// least (1..4): 2 gives " 3.812E-06", " 1.235E+13", " 2.225E-308".
+std::string ScientificText(double x, int significantDigits, int exponentDigits = 4);
+
+// A count and its noun, the noun singular for 0 and 1 as French writes it:
+// "0 mort", "1 mort", "2 morts"; "1 animal", "40 animaux".
+std::string CountText(long count, const char* singular, const char* plural);
 
 std::string TrimLeft(const std::string& s);
 std::string TrimRight(const std::string& s);

@@ -107,6 +107,12 @@ std::string Utf8ToCp850(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
+    // ASCII, most of any text, as it is.
+    std::size_t run = i;
+    while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) ++run;
+    out.append(utf8.data() + i, run - i);
+    i = run;
+    if (i == utf8.size()) break;
     char32_t cp;
     if (!DecodeUtf8(utf8, i, cp)) {
       ++i;  // a stray or cut byte is dropped
@@ -212,17 +218,63 @@ void AppendVisibleControls(std::string& out, std::string_view utf8, std::string_
   out.append(utf8.substr(run));
 }
 
+namespace {
+
+// What a CP850 byte becomes in a visible UTF-8 text: its UTF-8 bytes, or
+// the escape of a control byte ("\x1B", four bytes).
+struct VisibleByte {
+  uint8_t length = 0;
+  char bytes[4] = {};
+};
+
+const std::array<VisibleByte, 256>& VisibleBytes() {
+  static const std::array<VisibleByte, 256> table = [] {
+    std::array<VisibleByte, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+      std::string text;
+      if (b < 0x20 || b == 0x7F) {
+        AppendEscape(text, "\\x", static_cast<unsigned>(b), 2);
+      } else {
+        AppendUtf8(text, b < 0x80 ? static_cast<char32_t>(b) : Cp850ToUnicode(static_cast<uint8_t>(b)));
+      }
+      t[b].length = static_cast<uint8_t>(text.size());
+      std::memcpy(t[b].bytes, text.data(), text.size());
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+void AppendCp850AsVisibleUtf8(std::string& out, std::string_view cp850) {
+  const std::array<VisibleByte, 256>& table = VisibleBytes();
+  const std::size_t size = cp850.size();
+  // Room for the longest text, four bytes a byte, cut back at the end.
+  const std::size_t start = out.size();
+  out.resize(start + 4 * size);
+  char* to = out.data() + start;
+  std::size_t i = 0;
+  while (i < size) {
+    // Printable ASCII, most of a report, eight bytes at a time.
+    std::size_t run = i;
+    while (size - run >= 8 && AllPrintableAscii(cp850.data() + run)) run += 8;
+    while (run < size && static_cast<unsigned char>(cp850[run] - 0x20) < 0x5F) ++run;
+    std::memcpy(to, cp850.data() + i, run - i);
+    to += run - i;
+    for (i = run; i < size && static_cast<unsigned char>(cp850[i] - 0x20) >= 0x5F; ++i) {
+      const VisibleByte& v = table[static_cast<unsigned char>(cp850[i])];
+      std::memcpy(to, v.bytes, sizeof v.bytes);  // all four: the next ones overwrite the rest
+      to += v.length;
+    }
+  }
+  out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
 std::string Cp850ToVisibleUtf8(std::string_view cp850) {
   std::string out;
   out.reserve(cp850.size() * 2);
-  for (char c : cp850) {
-    const auto b = static_cast<uint8_t>(c);
-    if (b < 0x20 || b == 0x7F) {
-      AppendEscape(out, "\\x", b, 2);
-    } else {
-      AppendUtf8(out, b < 0x80 ? static_cast<char32_t>(b) : Cp850ToUnicode(b));
-    }
-  }
+  AppendCp850AsVisibleUtf8(out, cp850);
   return out;
 }
 

@@ -41,6 +41,10 @@ void AppendVisibleControls(std::string& out, std::string_view utf8, std::string_
 // A CP850 text as UTF-8 with its control bytes (0x00-0x1F, 0x7F) shown as
 // "\x1B": a report line of a title, ready for a terminal or a text file.
 std::string Cp850ToVisibleUtf8(std::string_view cp850);
+// The same, added at the end of `out`: runs of ASCII go in one copy, each
+// other byte by a table, so that a batch of reports costs no more than
+// writing them.
+void AppendCp850AsVisibleUtf8(std::string& out, std::string_view cp850);
 
 // Source literals are UTF-8: "Mémoire"_cp is the CP850 text.
 inline std::string operator""_cp(const char* text, std::size_t length) {

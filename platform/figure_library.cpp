@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/library_symbols.h"
+
 namespace cl50 {
 
 namespace {
@@ -13,15 +15,9 @@ struct FigureLibraryRecord {
 };
 FigureLibraryRecord Library;
 
-template <typename Function>
-bool Bind(void* handle, Function& function, const char* name) {
-  function = reinterpret_cast<Function>(dlsym(handle, name));
-  return function != nullptr;
-}
-
 bool BindAll(void* handle, FigureFunctions& f) {
   bool all = true;
-#define CL50_BIND(name) all = Bind(handle, f.name, #name) && all;
+#define CL50_BIND(name) all = BindSymbol(handle, f.name, #name) && all;
   CL50_FIGURE_FUNCTIONS(CL50_BIND)
 #undef CL50_BIND
   return all;

@@ -26,10 +26,12 @@ namespace cl50 {
   F(pango_cairo_context_set_resolution) F(pango_cairo_create_layout)                             \
   F(pango_cairo_font_map_get_default) F(pango_cairo_show_layout) F(pango_font_description_free)  \
   F(pango_font_description_new) F(pango_font_description_set_absolute_size)                      \
-  F(pango_font_description_set_family) F(pango_font_description_set_weight)                      \
+  F(pango_font_description_set_family) F(pango_font_description_set_style)                       \
+  F(pango_font_description_set_weight)                                                           \
   F(pango_font_map_create_context) F(pango_layout_context_changed) F(pango_layout_get_baseline)  \
   F(pango_layout_get_context) F(pango_layout_get_extents) F(pango_layout_new)                    \
-  F(pango_layout_set_font_description) F(pango_layout_set_text)
+  F(pango_layout_set_font_description) F(pango_layout_set_text) F(pango_layout_set_width)        \
+  F(pango_layout_set_wrap)
 
 struct FigureFunctions {
 #define CL50_FIGURE_FUNCTION(name) decltype(&::name) name = nullptr;

@@ -80,14 +80,17 @@ bool SeekRecord(RecordFile& file, int64_t record) {
   return true;
 }
 
-bool ReadRecord(RecordFile& file, void* data) {
+bool ReadRecord(RecordFile& file, void* data) { return ReadRecords(file, data, 1); }
+
+bool ReadRecords(RecordFile& file, void* data, int64_t count) {
   if (!RequireOpen(file.fd)) return false;
   auto* bytes = static_cast<char*>(data);
+  const std::size_t size = file.recordSize * static_cast<std::size_t>(std::max<int64_t>(count, 0));
   std::size_t got = 0;
   const auto offset = static_cast<off_t>(file.position * static_cast<int64_t>(file.recordSize));
-  while (got < file.recordSize) {
+  while (got < size) {
     const ssize_t n = RetryOnInterrupt(
-        [&] { return pread(file.fd.Get(), bytes + got, file.recordSize - got, offset + got); });
+        [&] { return pread(file.fd.Get(), bytes + got, size - got, offset + got); });
     if (n < 0) {
       SetIoFailure(IoCodeForHostErrno(errno, {}));
       return false;
@@ -98,7 +101,7 @@ bool ReadRecord(RecordFile& file, void* data) {
     }
     got += static_cast<std::size_t>(n);
   }
-  ++file.position;
+  file.position += std::max<int64_t>(count, 0);
   return true;
 }
 

@@ -36,6 +36,10 @@ bool SeekRecord(RecordFile& file, int64_t record);
 // Reads recordSize bytes into `data`; a missing or partial record fails
 // with 100.
 bool ReadRecord(RecordFile& file, void* data);
+// Reads `count` records into `data` with as few system calls as the system
+// allows (a whole table is one read, not fifty); fails as ReadRecord when
+// one of them is missing or partial, nothing read then counting.
+bool ReadRecords(RecordFile& file, void* data, int64_t count);
 // Writes recordSize bytes; a full disk fails with 101.
 bool WriteRecord(RecordFile& file, const void* data);
 // Writes `count` records from `data` with one system call where the system

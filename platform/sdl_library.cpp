@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/library_symbols.h"
+
 // libdbus, which SDL's video start-up loads, keeps a buffer after SDL_Quit,
 // and fontconfig, which pango loads for the figures, keeps its font
 // patterns for the run; the leak checker of the sanitizer build is not to
@@ -21,34 +23,28 @@ struct SdlLibraryRecord {
 };
 SdlLibraryRecord Library;
 
-template <typename Function>
-bool Bind(void* handle, Function& function, const char* name) {
-  function = reinterpret_cast<Function>(dlsym(handle, name));
-  return function != nullptr;
-}
-
 bool BindAll(void* handle, SdlFunctions& f) {
-  return Bind(handle, f.SetHint, "SDL_SetHint") && Bind(handle, f.InitSubSystem, "SDL_InitSubSystem") &&
-         Bind(handle, f.QuitSubSystem, "SDL_QuitSubSystem") && Bind(handle, f.Quit, "SDL_Quit") &&
-         Bind(handle, f.GetError, "SDL_GetError") &&
-         Bind(handle, f.CreateWindow, "SDL_CreateWindow") &&
-         Bind(handle, f.DestroyWindow, "SDL_DestroyWindow") &&
-         Bind(handle, f.GetWindowID, "SDL_GetWindowID") &&
-         Bind(handle, f.RaiseWindow, "SDL_RaiseWindow") &&
-         Bind(handle, f.GetWindowSurface, "SDL_GetWindowSurface") &&
-         Bind(handle, f.UpdateWindowSurface, "SDL_UpdateWindowSurface") &&
-         Bind(handle, f.CreateRGBSurfaceWithFormatFrom, "SDL_CreateRGBSurfaceWithFormatFrom") &&
-         Bind(handle, f.SetPaletteColors, "SDL_SetPaletteColors") &&
-         Bind(handle, f.ConvertSurface, "SDL_ConvertSurface") &&
-         Bind(handle, f.ConvertSurfaceFormat, "SDL_ConvertSurfaceFormat") &&
-         Bind(handle, f.FreeSurface, "SDL_FreeSurface") && Bind(handle, f.FillRect, "SDL_FillRect") &&
-         Bind(handle, f.MapRGB, "SDL_MapRGB") && Bind(handle, f.BlitSurface, "SDL_UpperBlit") &&
-         Bind(handle, f.BlitScaled, "SDL_UpperBlitScaled") &&
-         Bind(handle, f.LockSurface, "SDL_LockSurface") &&
-         Bind(handle, f.UnlockSurface, "SDL_UnlockSurface") &&
-         Bind(handle, f.WaitEventTimeout, "SDL_WaitEventTimeout") &&
-         Bind(handle, f.PumpEvents, "SDL_PumpEvents") &&
-         Bind(handle, f.FlushEvents, "SDL_FlushEvents") && Bind(handle, f.PushEvent, "SDL_PushEvent");
+  return BindSymbol(handle, f.SetHint, "SDL_SetHint") && BindSymbol(handle, f.InitSubSystem, "SDL_InitSubSystem") &&
+         BindSymbol(handle, f.QuitSubSystem, "SDL_QuitSubSystem") && BindSymbol(handle, f.Quit, "SDL_Quit") &&
+         BindSymbol(handle, f.GetError, "SDL_GetError") &&
+         BindSymbol(handle, f.CreateWindow, "SDL_CreateWindow") &&
+         BindSymbol(handle, f.DestroyWindow, "SDL_DestroyWindow") &&
+         BindSymbol(handle, f.GetWindowID, "SDL_GetWindowID") &&
+         BindSymbol(handle, f.RaiseWindow, "SDL_RaiseWindow") &&
+         BindSymbol(handle, f.GetWindowSurface, "SDL_GetWindowSurface") &&
+         BindSymbol(handle, f.UpdateWindowSurface, "SDL_UpdateWindowSurface") &&
+         BindSymbol(handle, f.CreateRGBSurfaceWithFormatFrom, "SDL_CreateRGBSurfaceWithFormatFrom") &&
+         BindSymbol(handle, f.SetPaletteColors, "SDL_SetPaletteColors") &&
+         BindSymbol(handle, f.ConvertSurface, "SDL_ConvertSurface") &&
+         BindSymbol(handle, f.ConvertSurfaceFormat, "SDL_ConvertSurfaceFormat") &&
+         BindSymbol(handle, f.FreeSurface, "SDL_FreeSurface") && BindSymbol(handle, f.FillRect, "SDL_FillRect") &&
+         BindSymbol(handle, f.MapRGB, "SDL_MapRGB") && BindSymbol(handle, f.BlitSurface, "SDL_UpperBlit") &&
+         BindSymbol(handle, f.BlitScaled, "SDL_UpperBlitScaled") &&
+         BindSymbol(handle, f.LockSurface, "SDL_LockSurface") &&
+         BindSymbol(handle, f.UnlockSurface, "SDL_UnlockSurface") &&
+         BindSymbol(handle, f.WaitEventTimeout, "SDL_WaitEventTimeout") &&
+         BindSymbol(handle, f.PumpEvents, "SDL_PumpEvents") &&
+         BindSymbol(handle, f.FlushEvents, "SDL_FlushEvents") && BindSymbol(handle, f.PushEvent, "SDL_PushEvent");
 }
 
 // An Xlib error handler (Display*, XErrorEvent*), without Xlib's headers.

@@ -10,7 +10,7 @@ namespace cl50 {
 
 LimitsChoices LimitsDialog;
 
-char ModelLetter(char method) { return method == 'L' ? 'L' : 'P'; }
+char ModelLetter(char method) { return method == 'L' || method == 'W' ? method : 'P'; }
 
 void ResetLimitsChoices() { LimitsDialog = LimitsChoices{}; }
 
@@ -48,7 +48,10 @@ bool ParseTrimPercent(const std::string& text, std::optional<double>& trim) {
 
 DoseResponseOptions LimitsOptions(const LimitsChoices& c) {
   DoseResponseOptions options;
-  options.model = ModelLetter(c.method) == 'L' ? ToleranceModel::Logit : ToleranceModel::Probit;
+  const char model = ModelLetter(c.method);
+  options.model = model == 'L'   ? ToleranceModel::Logit
+                  : model == 'W' ? ToleranceModel::Cloglog
+                                 : ToleranceModel::Probit;
   options.level = c.level / 100.0;
   options.heterogeneityThreshold = c.threshold / 100.0;
   options.control = {c.controlAnimals, c.controlKilled};
@@ -59,16 +62,19 @@ DoseResponseOptions LimitsOptions(const LimitsChoices& c) {
 LimitsSettings LimitsSettingsOf(const LimitsChoices& c) {
   const LimitsMethod method = c.method == 'K'   ? LimitsMethod::SpearmanKarber
                               : c.method == 'L' ? LimitsMethod::Logit
+                              : c.method == 'W' ? LimitsMethod::Cloglog
+                              : c.method == 'M' ? LimitsMethod::ModelAverage
                                                 : LimitsMethod::Probit;
   std::optional<double> trim;
   ParseTrimPercent(c.trim, trim);
-  return MakeLimitsSettings(method, LimitsOptions(c), trim);
+  return MakeLimitsSettings(method, LimitsOptions(c), trim,
+                            c.limits == 'V' ? LimitsKind::Profile : LimitsKind::Fieller);
 }
 
 LimitsSettings WithControl(const LimitsSettings& settings, const ControlGroup& control) {
   DoseResponseOptions model = settings.model;
   model.control = control;
-  return MakeLimitsSettings(settings.method, model, settings.withoutModel.trim);
+  return MakeLimitsSettings(settings.method, model, settings.withoutModel.trim, settings.limits);
 }
 
 ComparisonOptions ComparisonOptionsOf(const LimitsChoices& choices) {

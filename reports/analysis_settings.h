@@ -15,7 +15,9 @@
 namespace cl50 {
 
 struct LimitsChoices {
-  char method = 'P';                  // P probit, L logit, K Spearman–Kärber
+  // P probit, L logit, W complementary log-log, K Spearman–Kärber, M the
+  // average of the three models
+  char method = 'P';
   std::string trim;                   // K's trim in %; empty: automatic
   int16_t level = 95;                 // confidence level, %, 80..99
   std::string percents = "10 50 90";  // the x of CLx, whole percentages 1..99
@@ -23,6 +25,7 @@ struct LimitsChoices {
   int16_t controlKilled = 0;
   int16_t threshold = 5;  // heterogeneity threshold, %, 1..50
   char curves = 'C';      // C the current curve, T all of them
+  char limits = 'F';      // F Fieller's, V the profile likelihood's
 
   bool operator==(const LimitsChoices&) const = default;
 };
@@ -43,7 +46,7 @@ bool ParseLethalPercents(const std::string& text, std::vector<double>& percents)
 bool ParseTrimPercent(const std::string& text, std::optional<double>& trim);
 
 // The engine's options for the answers (their percents already accepted);
-// the probit's for the Spearman–Kärber method.
+// the probit's for the Spearman–Kärber method and the average.
 DoseResponseOptions LimitsOptions(const LimitsChoices& choices);
 // The method and every setting of the answers (already accepted).
 LimitsSettings LimitsSettingsOf(const LimitsChoices& choices);
@@ -54,8 +57,8 @@ LimitsSettings WithControl(const LimitsSettings& settings, const ControlGroup& c
 // The engine's options for the answers of "Compare".
 ComparisonOptions ComparisonOptionsOf(const LimitsChoices& choices);
 
-// The model a method letter implies: the probit for the Spearman–Kärber
-// method.
+// The model a method letter implies (P, L or W): the probit for the
+// Spearman–Kärber method and the average.
 char ModelLetter(char method);
 
 }  // namespace cl50

@@ -1,5 +1,7 @@
 #include "reports/goodness_of_fit.h"
 
+#include <utility>
+
 #include "platform/cp850.h"
 #include "reports/number_text.h"
 #include "tui/report.h"
@@ -11,24 +13,49 @@ namespace {
 const char* const CsvNames[] = {"chi_square",  "df",          "p",       "heterogeneity",
                                 "heterogeneity_applied", "variance_scale", "quantile"};
 
+// "Déviance (G²) = 10.1198  6 ddl, p = 0.1197": its df are Pearson's.
+void AddCriteria(std::vector<std::string>& out, const ReportLayout& l, const FitCriteria& c) {
+  std::string line = ReportLabel(l, "Déviance (G²)");
+  AppendColumn(line, ReportNumber(l, c.deviance.chiSquare));
+  AppendToLine(line, c.deviance.df > 0 ? "  " + std::to_string(c.deviance.df) +
+                                             " ddl, p = " + Trim(ReportNumber(l, c.deviance.pValue))
+                                       : "  aucun degré de liberté"_cp);
+  out.push_back(std::move(line));
+  line = ReportLabel(l, "AIC");
+  AppendColumn(line, ReportNumber(l, c.aic));
+  out.push_back(std::move(line));
+}
+
+std::string LimitsRuleText(const LimitsBasis& basis, bool profileLimits) {
+  if (profileLimits)
+    return basis.heterogeneityApplied
+               ? "Limites : 2 (lmax - l) / facteur = Quantile², loi de Student"
+               : "Limites : 2 (lmax - l) = Quantile², loi normale";
+  return basis.heterogeneityApplied
+             ? "Limites : covariance multipliée par le facteur, loi de Student"
+             : "Limites : covariance telle quelle, loi normale";
+}
+
 }  // namespace
 
 void AddGoodnessOfFit(std::vector<std::string>& out, const ReportLayout& l,
-                      const GoodnessOfFit& fit, const LimitsBasis& basis, double threshold) {
+                      const GoodnessOfFit& fit, const LimitsBasis& basis, double threshold,
+                      const FitCriteria* criteria, bool profileLimits) {
   const bool tested = fit.df > 0;
   std::string line = ReportLabel(l, "Khi-deux");
   AppendColumn(line, ReportNumber(l, fit.chiSquare));
-  out.push_back(line);
+  out.push_back(std::move(line));
   line = ReportLabel(l, "ddl");
   AppendColumn(line, ReportCount(l, fit.df, l.width));
-  out.push_back(line);
+  out.push_back(std::move(line));
   line = ReportLabel(l, "p");
   if (tested) {
     AppendColumn(line, ReportNumber(l, fit.pValue));
   } else {
     AppendToLine(line, "non défini (aucun degré de liberté)"_cp);
   }
-  out.push_back(line);
+  out.push_back(std::move(line));
+  if (criteria != nullptr) AddCriteria(out, l, *criteria);
   line = ReportLabel(l, "Facteur d'hétérogénéité");
   if (tested) {
     AppendColumn(line, ReportNumber(l, fit.heterogeneity));
@@ -38,14 +65,12 @@ void AddGoodnessOfFit(std::vector<std::string>& out, const ReportLayout& l,
   } else {
     AppendToLine(line, "non défini, non appliqué"_cp);
   }
-  out.push_back(line);
-  out.push_back(basis.heterogeneityApplied
-                    ? ReportText(l, "Limites : covariance multipliée par le facteur, loi de Student")
-                    : ReportText(l, "Limites : covariance telle quelle, loi normale"));
+  out.push_back(std::move(line));
+  out.push_back(l.rules.margin + Utf8ToCp850(LimitsRuleText(basis, profileLimits)));
   line = ReportLabel(l, "Quantile");
   AppendColumn(line, ReportNumber(l, basis.quantile));
   if (basis.heterogeneityApplied) AppendToLine(line, "  Student à "_cp + std::to_string(fit.df) + " ddl");
-  out.push_back(line);
+  out.push_back(std::move(line));
 }
 
 std::string GoodnessOfFitCsvHeader(std::string_view prefix) {
@@ -54,13 +79,17 @@ std::string GoodnessOfFitCsvHeader(std::string_view prefix) {
   return header;
 }
 
-std::string GoodnessOfFitCsvFields(const GoodnessOfFit& fit, const LimitsBasis& basis) {
-  return CsvField(fit.chiSquare) + CsvField(fit.df) + CsvField(fit.pValue) +
-         CsvField(fit.heterogeneity) + CsvField(basis.heterogeneityApplied) +
-         CsvField(basis.varianceScale) + CsvField(basis.quantile);
+void AddGoodnessOfFitCsv(CsvFields& row, const GoodnessOfFit& fit, const LimitsBasis& basis) {
+  row.Number(fit.chiSquare)
+      .Count(fit.df)
+      .Number(fit.pValue)
+      .Number(fit.heterogeneity)
+      .Bool(basis.heterogeneityApplied)
+      .Number(basis.varianceScale)
+      .Number(basis.quantile);
 }
 
-std::string GoodnessOfFitCsvBlanks() { return std::string(std::size(CsvNames), ','); }
+static_assert(std::size(CsvNames) == GoodnessOfFitCsvColumns);
 
 std::string GoodnessOfFitJson(const GoodnessOfFit& fit, const LimitsBasis& basis) {
   return JsonRecord()
@@ -72,6 +101,20 @@ std::string GoodnessOfFitJson(const GoodnessOfFit& fit, const LimitsBasis& basis
       .Add("variance_scale", JsonNumber(basis.varianceScale))
       .Add("quantile", JsonNumber(basis.quantile))
       .Close();
+}
+
+std::string DevianceJson(const GoodnessOfFit& deviance) {
+  return JsonRecord()
+      .Add("g2", JsonNumber(deviance.chiSquare))
+      .Add("df", std::to_string(deviance.df))
+      .Add("p", JsonNumber(deviance.pValue))
+      .Close();
+}
+
+std::string DevianceCsvHeader() { return "deviance,deviance_p,"; }
+
+void AddDevianceCsv(CsvFields& row, const GoodnessOfFit& deviance) {
+  row.Number(deviance.chiSquare).Number(deviance.pValue);
 }
 
 }  // namespace cl50

@@ -22,8 +22,12 @@ const char* LimitKeyword(LimitState state) {
   return "";
 }
 
-std::string CsvLimit(bool defined, double value) {
-  return StateOfLimit(defined, value) == LimitState::Ok ? CsvField(value) : ",";
+void AddCsvLimit(CsvFields& row, bool defined, double value) {
+  if (StateOfLimit(defined, value) == LimitState::Ok) {
+    row.Number(value);
+  } else {
+    row.Empty();
+  }
 }
 
 std::string JsonLimit(bool defined, double value) {

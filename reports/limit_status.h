@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reports/limits_layout.h"
+#include "reports/number_text.h"
 
 namespace cl50 {
 
@@ -19,9 +20,8 @@ enum class LimitState { Ok, Undefined, BeyondRange };
 LimitState StateOfLimit(bool defined, double value);
 // "ok", "undefined" or "beyond_range".
 const char* LimitKeyword(LimitState state);
-// The limit as a CSV field (with its comma) and as JSON: empty, null, unless
-// it is Ok.
-std::string CsvLimit(bool defined, double value);
+// The limit as a CSV field and as JSON: empty, null, unless it is Ok.
+void AddCsvLimit(CsvFields& row, bool defined, double value);
 std::string JsonLimit(bool defined, double value);
 // The cell of a text report for a value that may lie beyond the range:
 // the number, or ">1E+308" / "<1E-308" in its place.

@@ -1,7 +1,12 @@
 #include "reports/limits_layout.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 #include "platform/cp850.h"
 #include "engine/dose_response.h"
@@ -13,7 +18,40 @@ ReportLayout MakeReportLayout(const NumberFormatSettings& format) {
   return ReportLayout{format, MakeListingRules(6 * format.totalWidth + 2), format.totalWidth, {}};
 }
 
-std::string ReportNumber(const ReportLayout& l, double x) { return FormatReal(x, l.format); }
+namespace {
+
+// A fixed text with no digit but zeros: a value the decimals round away.
+bool ShowsAsZero(std::string_view fixed) {
+  for (char c : fixed)
+    if (c != '0' && c != '.' && c != '-') return false;
+  return true;
+}
+
+// x in scientific notation within `width` columns, a blank or the sign
+// first: as many significant digits as fit, two at least.
+std::string ScientificCell(double x, int width) {
+  // " d.ddddE-dd": the digits and seven more characters.
+  int digits = std::max(2, width - 7);
+  std::string text = ScientificText(x, digits, ReportExponentDigits);
+  if (static_cast<int>(text.size()) > width - 1 && digits > 2)  // a three-digit exponent
+    text = ScientificText(x, digits - 1, ReportExponentDigits);
+  return PadLeft(text, width);
+}
+
+}  // namespace
+
+std::string ReportNumber(const ReportLayout& l, double x) {
+  std::string fixed = FormatReal(x, l.format);
+  if (l.format.floatingNotation || x == 0 || !std::isfinite(x)) return fixed;
+  // A value never vanishes into 0.0000, nor widens its column: one blank
+  // at least stays before the digits.
+  std::size_t first = 0, end = fixed.size();
+  while (first < end && fixed[first] == ' ') ++first;
+  while (end > first && fixed[end - 1] == ' ') --end;
+  const std::string_view digits = std::string_view(fixed).substr(first, end - first);
+  if (!ShowsAsZero(digits) && static_cast<int>(digits.size()) < l.width) return fixed;
+  return ScientificCell(x, l.width);
+}
 
 std::string WithUnit(const ReportLayout& l, const char* utf8Heading) {
   const std::string heading = Utf8ToCp850(utf8Heading);
@@ -29,7 +67,13 @@ std::string ReportCount(const ReportLayout& l, long n, int width) {
 }
 
 std::string ReportLabel(const ReportLayout& l, const char* utf8Label) {
-  return l.rules.margin + PadRight(Utf8ToCp850(utf8Label), ReportLabelWidth) + "= ";
+  // Room for the numbers that follow, in one string.
+  std::string line;
+  line.reserve(ReportLineWidth);
+  line += l.rules.margin;
+  line += PadRight(Utf8ToCp850(utf8Label), ReportLabelWidth);
+  line += "= ";
+  return line;
 }
 
 std::string ReportText(const ReportLayout& l, const char* utf8) {
@@ -37,7 +81,10 @@ std::string ReportText(const ReportLayout& l, const char* utf8) {
 }
 
 std::string ShortDecimal(double x) {
-  std::string text = std::to_string(x);
+  // Six decimals as printf's %f writes them (std::to_string's text).
+  char digits[400];
+  std::string text(digits, std::to_chars(digits, digits + sizeof digits, x,
+                                         std::chars_format::fixed, 6).ptr);
   text.erase(text.find_last_not_of('0') + 1);
   if (text.back() == '.') text.pop_back();
   return text;
@@ -54,7 +101,7 @@ void AddEstimateHeading(std::vector<std::string>& out, const ReportLayout& l) {
   std::string heading = l.rules.margin + std::string(ReportLabelWidth + 2, ' ');
   AppendColumn(heading, PadLeft("Valeur", l.width));
   AppendColumn(heading, PadLeft("Erreur type", l.width));
-  out.push_back(heading);
+  out.push_back(std::move(heading));
 }
 
 void AddEstimate(std::vector<std::string>& out, const ReportLayout& l, const char* utf8Label,
@@ -62,12 +109,25 @@ void AddEstimate(std::vector<std::string>& out, const ReportLayout& l, const cha
   std::string line = ReportLabel(l, utf8Label);
   AppendColumn(line, ReportNumber(l, value));
   AppendColumn(line, ReportNumber(l, error));
-  out.push_back(line);
+  out.push_back(std::move(line));
 }
 
 std::string ModelText(ToleranceModel model) {
-  return model == ToleranceModel::Probit ? "Modèle probit (loi normale)"_cp
-                                         : "Modèle logit (loi logistique)"_cp;
+  switch (model) {
+    case ToleranceModel::Probit: break;
+    case ToleranceModel::Logit: return "Modèle logit (loi logistique)"_cp;
+    case ToleranceModel::Cloglog: return "Modèle cloglog (loi de Weibull)"_cp;
+  }
+  return "Modèle probit (loi normale)"_cp;
+}
+
+const char* ModelKeyword(ToleranceModel model) {
+  switch (model) {
+    case ToleranceModel::Probit: break;
+    case ToleranceModel::Logit: return "logit";
+    case ToleranceModel::Cloglog: return "cloglog";
+  }
+  return "probit";
 }
 
 void AddReportHeading(std::vector<std::string>& out, const ReportLayout& l, const std::string& title) {
@@ -84,7 +144,8 @@ void EndReport(std::vector<std::string>& out) {
 
 std::string ControlText(const ControlGroup& control) {
   if (control.total <= 0) return "";
-  return std::to_string(control.total) + " animaux, " + std::to_string(control.killed) + " morts";
+  return CountText(control.total, "animal", "animaux") + ", " +
+         CountText(control.killed, "mort", "morts");
 }
 
 void AddGroupCounts(std::vector<std::string>& out, const ReportLayout& l,
@@ -92,20 +153,35 @@ void AddGroupCounts(std::vector<std::string>& out, const ReportLayout& l,
   const GroupCounts counts = UsableGroupCounts(groups);
   std::string line = ReportLabel(l, "Groupes");
   AppendColumn(line, ReportCount(l, counts.groups, l.width));
-  out.push_back(line);
+  out.push_back(std::move(line));
   line = ReportLabel(l, "Animaux");
   AppendColumn(line, ReportCount(l, counts.animals, l.width));
-  out.push_back(line);
+  out.push_back(std::move(line));
   if (control.total <= 0) return;
   line = ReportLabel(l, "Témoin");
   AppendToLine(line, ControlText(control));
-  out.push_back(line);
+  out.push_back(std::move(line));
+}
+
+void AddAnalysedCounts(std::vector<std::string>& out, const ReportLayout& l,
+                       std::span<const DoseGroup> groups, const ControlGroup& control,
+                       const DoseResponseResult& fit) {
+  AddGroupCounts(out, l, groups, control);
+  if (control.total > 0)
+    out.push_back(fit.mortalityEstimated
+                      ? ReportText(l, "CLx : x % des animaux épargnés par la mortalité naturelle")
+                      : ReportText(l, "Témoin sans mort : mortalité naturelle nulle"));
+  if (fit.ignoredGroups > 0) {
+    std::string line = ReportLabel(l, "Points écartés");
+    AppendColumn(line, ReportCount(l, fit.ignoredGroups, l.width));
+    out.push_back(std::move(line));
+  }
 }
 
 void AddSlopeSignificance(std::vector<std::string>& out, const ReportLayout& l, double g) {
   std::string line = ReportLabel(l, "g");
   AppendColumn(line, ReportNumber(l, g));
-  out.push_back(line);
+  out.push_back(std::move(line));
   if (!(g < 1)) out.push_back(l.rules.margin + UndefinedLimitsText());
 }
 

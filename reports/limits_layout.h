@@ -17,6 +17,8 @@
 
 namespace cl50 {
 
+struct DoseResponseResult;
+
 // The engine's sentence for an outcome (CP850): what every report says of it.
 template <class Outcome>
 std::string SentenceOf(Outcome outcome) {
@@ -43,6 +45,13 @@ constexpr int ReportLabelWidth = 24;
 // Animals and deaths of a group in a table: wide enough for their headings.
 constexpr int ReportCountWidth = 8;
 
+// The exponent digits of the reports' scientific numbers: "3.812E-06".
+constexpr int ReportExponentDigits = 2;
+// x in the layout's number format, right-aligned in its column; a value
+// that the decimals would write as 0 (a limit of 3.8E-06 is not 0.0000), or
+// too wide to leave a blank before it in the column, in scientific notation
+// with as many digits as the column holds: " 3.812E-06", " 1.235E+13". 0 and
+// the floating notation of "Format" are written as the format says.
 std::string ReportNumber(const ReportLayout& l, double x);
 // A count as the number format writes integers (also beyond 16 bits),
 // right-aligned in `width` columns.
@@ -61,8 +70,11 @@ void AddEstimateHeading(std::vector<std::string>& out, const ReportLayout& l);
 // The label (UTF-8 in the source), the value and its standard error.
 void AddEstimate(std::vector<std::string>& out, const ReportLayout& l, const char* utf8Label,
                  double value, double error);
-// "Modèle probit (loi normale)" or "Modèle logit (loi logistique)" (CP850).
+// "Modèle probit (loi normale)", "Modèle logit (loi logistique)" or
+// "Modèle cloglog (loi de Weibull)" (CP850).
 std::string ModelText(ToleranceModel model);
+// "probit", "logit" or "cloglog": a model's name in every output.
+const char* ModelKeyword(ToleranceModel model);
 // What the limits of both reports take for the covariance (UTF-8).
 constexpr const char* CovarianceText = "Covariance : inverse de l'information attendue (Fisher)";
 // An empty line, the title centred, a double rule.
@@ -77,6 +89,12 @@ std::string ControlText(const ControlGroup& control);
 // then "Témoin" when the control has animals.
 void AddGroupCounts(std::vector<std::string>& out, const ReportLayout& l,
                     std::span<const DoseGroup> groups, const ControlGroup& control);
+
+// AddGroupCounts, then what the control means for the CLx of `fit` (CP850:
+// natural mortality estimated, or none) and the points left out.
+void AddAnalysedCounts(std::vector<std::string>& out, const ReportLayout& l,
+                       std::span<const DoseGroup> groups, const ControlGroup& control,
+                       const DoseResponseResult& fit);
 
 // g, and when g >= 1 that no limit exists.
 void AddSlopeSignificance(std::vector<std::string>& out, const ReportLayout& l, double g);

@@ -9,14 +9,17 @@
 // Per curve: the title; the model and the method of the limits; groups,
 // animals and the control group if any; log CL50, sigma (probit), slope and
 // the natural mortality if estimated, each with its standard error;
-// chi-square, degrees of freedom, p; the heterogeneity factor and whether it
-// was applied; g; the CLx with their fiducial limits, the log CLx with
-// their standard errors and limits; then every group's observed and fitted
-// mortality with its term of the chi-square. A curve without an estimate
-// shows the fit's message in place of the numbers. The estimate without a
-// model (reports/model_free_report) follows under its own heading when the
-// analysis has one (engine/limits_analysis); with the Spearman–Kärber method
-// it stands alone under the title.
+// chi-square, degrees of freedom, p; the deviance with its p and AIC; the
+// heterogeneity factor and whether it was applied; g; the CLx with their
+// limits (Fieller's, or the profile likelihood's under their caption), the
+// log CLx with their standard errors and limits; then every group's
+// observed and fitted mortality with its term of the chi-square. With the
+// average of the models, the table "Choix du modèle" and the averaged CLx
+// in their place (reports/model_choice_report). A curve without an
+// estimate shows the fit's message in place of the numbers. The estimate
+// without a model (reports/model_free_report) follows under its own heading
+// when the analysis has one (engine/limits_analysis); with the
+// Spearman–Kärber method it stands alone under the title.
 #include <span>
 #include <string>
 #include <vector>
@@ -43,5 +46,7 @@ std::vector<std::string> LimitsReportLines(const std::string& title,
 std::string FewPartialMortalitiesText();
 // What the report says when g >= 1.
 std::string UndefinedLimitsText();
+// The caption of the tables whose limits are the profile likelihood's.
+std::string ProfileCaption();
 
 }  // namespace cl50

@@ -44,9 +44,9 @@ void AddSmoothing(std::vector<std::string>& out, const ReportLayout& l, const Sp
 
 void AddTrim(std::vector<std::string>& out, const ReportLayout& l, const SpearmanKarberResult& r) {
   if (r.status == SpearmanKarberStatus::Ok) {
-    AddValue(out, l, "Ébarbage", 100 * r.trim, r.automaticTrim ? " % (automatique)" : " % (choisi)");
+    AddValue(out, l, "Troncature", 100 * r.trim, r.automaticTrim ? " % (automatique)" : " % (choisi)");
   } else if (r.status == SpearmanKarberStatus::TrimTooSmall) {
-    AddValue(out, l, "Ébarbage nécessaire", 100 * r.trim, " %");
+    AddValue(out, l, "Troncature nécessaire", 100 * r.trim, " %");
   }
 }
 
@@ -79,7 +79,7 @@ void AddEstimateRows(std::vector<std::string>& out, const ReportLayout& l, const
   if (r.limitsDefined) {
     AddValue(out, l, "Quantile", r.quantile, "  loi normale");
   } else {
-    out.push_back(ReportText(l, "Limites non définies : aucune mortalité partielle dans la zone ébarbée"));
+    out.push_back(ReportText(l, "Limites non définies : aucune mortalité partielle dans la zone tronquée"));
   }
 }
 
@@ -94,7 +94,7 @@ void AddGroupTable(std::vector<std::string>& out, const ReportLayout& l, const S
   AppendColumn(heading, PadLeft("Morts", ReportCountWidth));
   std::vector<const char*> names = {"p obs.", "p lissée"};
   if (withControl) names.push_back("p corrigée");
-  if (trimmed) names.push_back("p ébarbée");
+  if (trimmed) names.push_back("p tronquée");
   for (const char* name : names) AppendColumn(heading, PadLeft(Utf8ToCp850(name), l.width));
   out.push_back(heading);
   out.push_back(l.rules.rule);
@@ -113,7 +113,7 @@ void AddGroupTable(std::vector<std::string>& out, const ReportLayout& l, const S
   }
   if (trimmed) {
     out.push_back(l.rules.rule);
-    out.push_back(ReportText(l, "Zone ébarbée : log Conc. de ") +
+    out.push_back(ReportText(l, "Zone tronquée : log Conc. de ") +
                   Plain(l, r.trimmedCurve.front().logConcentration) + " \x85 " +
                   Plain(l, r.trimmedCurve.back().logConcentration));
   }
@@ -146,7 +146,7 @@ std::string HalfPower(int n) { return " - (1/2)^" + std::to_string(n); }
 // from 1: 1 - (1/2)^20 shows as 0.99999905, not as 1.0000. `complement` is
 // 1 minus it, from the formula (exact where the confidence itself rounds to
 // 1 in a double); below the last decimal a double shows, it is written
-// "1 - 8.6736E-0019".
+// "1 - 8.6736E-19".
 std::string ConfidenceNumber(const ReportLayout& l, double confidence, double complement) {
   std::string text = ReportNumber(l, confidence);
   double shown = 0;
@@ -154,7 +154,7 @@ std::string ConfidenceNumber(const ReportLayout& l, double confidence, double co
   constexpr int MostDecimals = 15;
   const int decimals = static_cast<int>(std::ceil(-std::log10(2 * complement)));
   if (decimals > MostDecimals)
-    return PadLeft("1 - " + Trim(ScientificText(complement, 5)), l.width);
+    return PadLeft("1 - " + Trim(ScientificText(complement, 5, ReportExponentDigits)), l.width);
   NumberFormatSettings fixed = l.format;
   fixed.floatingNotation = false;
   fixed.writeTrailingZeros = true;
@@ -172,12 +172,12 @@ void AddBinomialInterval(std::vector<std::string>& out, const ReportLayout& l,
   std::string formula = "  = 1";
   if (below) {
     AddValue(out, l, "Dernière conc. à 0 %", b.noneKilledConcentration,
-             "  " + std::to_string(b.noneKilledTotal) + " animaux");
+             "  " + CountText(b.noneKilledTotal, "animal", "animaux"));
     formula += HalfPower(b.noneKilledTotal);
   }
   if (above) {
     AddValue(out, l, "Première conc. à 100 %", b.allKilledConcentration,
-             "  " + std::to_string(b.allKilledTotal) + " animaux");
+             "  " + CountText(b.allKilledTotal, "animal", "animaux"));
     formula += HalfPower(b.allKilledTotal);
   }
   if (b.status == BinomialStatus::Ok) {
@@ -212,7 +212,7 @@ void AddEstimateWithoutModel(std::vector<std::string>& out, const ReportLayout& 
   if (how.headed) AddReportHeading(out, l, "Estimation sans modèle"_cp);
   out.push_back(estimate.binomial
                     ? ReportText(l, "Intervalle binomial : aucune mortalité partielle")
-                    : ReportText(l, "Spearman-Kärber ébarbé, limites à ") +
+                    : ReportText(l, "Spearman-Kärber tronquée, limites à ") +
                           ReportPercent(options.confidence) + Utf8ToCp850(" (méthode delta)"));
   if (!how.counted) AddGroupCounts(out, l, groups, options.control.value_or(ControlGroup{}));
   const bool withControl = options.control.has_value();

@@ -3,18 +3,74 @@
 #include <charconv>
 #include <cmath>
 
+#include "model/csv_text.h"
+
 namespace cl50 {
 
-std::string ShortestNumber(double value) {
-  if (!std::isfinite(value)) return "";
+void AppendShortestNumber(std::string& out, double value, char decimalMark) {
+  if (!std::isfinite(value)) return;
   char digits[32];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  return std::string(digits, end);
+  char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  if (decimalMark != '.')
+    for (char* c = digits; c != end; ++c)
+      if (*c == '.') *c = decimalMark;
+  out.append(digits, end);
 }
 
-std::string CsvField(double value) { return ShortestNumber(value) + ","; }
-std::string CsvField(bool value) { return value ? "true," : "false,"; }
-std::string CsvField(int value) { return std::to_string(value) + ","; }
+std::string ShortestNumber(double value) {
+  std::string text;
+  AppendShortestNumber(text, value);
+  return text;
+}
+
+CsvFields& CsvFields::Number(double value) {
+  AppendShortestNumber(text, value, style.decimalMark);
+  text += style.separator;
+  return *this;
+}
+
+CsvFields& CsvFields::Count(long long value) {
+  char digits[24];
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  text += style.separator;
+  return *this;
+}
+
+CsvFields& CsvFields::Bool(bool value) { return Word(value ? "true" : "false"); }
+
+CsvFields& CsvFields::Word(std::string_view word) {
+  text += word;
+  text += style.separator;
+  return *this;
+}
+
+CsvFields& CsvFields::Text(std::string_view utf8) {
+  AppendCsvFieldText(text, utf8, style.separator);
+  text += style.separator;
+  return *this;
+}
+
+CsvFields& CsvFields::Empty(int count) {
+  text.append(static_cast<std::size_t>(count > 0 ? count : 0), style.separator);
+  return *this;
+}
+
+CsvFields& CsvFields::Written(std::string_view fields) {
+  text += fields;
+  return *this;
+}
+
+void CsvFields::EndRow() {
+  if (!text.empty() && text.back() == style.separator) text.pop_back();
+  text += '\n';
+}
+
+std::string CsvHeaderLine(std::string_view names, CsvStyle style) {
+  std::string line(names);
+  for (char& c : line)
+    if (c == ',') c = style.separator;
+  return line + "\n";
+}
 
 std::string JsonNumber(double value) {
   return std::isfinite(value) ? ShortestNumber(value) : "null";

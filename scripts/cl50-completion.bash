@@ -1,7 +1,8 @@
 # Bash completion of cl50: its commands, their options (read from the
 # command's own --help, so that they are always the program's), the values
 # of options that take a word, and the files each command reads or writes,
-# by suffix in any case (.TOX, .DAT, .csv; .png, .svg, .pdf for plot -o).
+# by suffix in any case (.TOX, .DAT, .csv; .png, .svg, .pdf for plot -o;
+# .pdf, .html for report -o).
 # Installed as share/bash-completion/completions/cl50.
 
 # Options of a command, as its --help lists them.
@@ -40,7 +41,7 @@ _cl50() {
   local IFS=$'\n'
   COMPREPLY=()
   if [[ $COMP_CWORD -eq 1 ]]; then
-    COMPREPLY=($(compgen -W $'fit\ncompare\nplot\nconvert\n--help\n--version' -- "$cur"))
+    COMPREPLY=($(compgen -W $'fit\ncompare\nplot\nreport\nconvert\n--help\n--version' -- "$cur"))
     return
   fi
   # --option=value completes the value as the next word would: bash gives
@@ -53,21 +54,27 @@ _cl50() {
   fi
   local values=""
   case $prev in
-    -f | --format) values=$'text\ncsv\njson' ;;
-    -m | --model) values=$'probit\nlogit' ;;
-    --method) values=$'probit\nlogit\ntsk' ;;
+    -f | --format) values=$'text\ncsv\ncsv2\njson' ;;
+    -m | --model) values=$'probit\nlogit\ncloglog' ;;
+    --method) values=$'probit\nlogit\ncloglog\naverage\ntsk' ;;
+    --limits) values=$'fieller\nprofile' ;;
     --trim) values=auto ;;
     --y-scale) values=$'linear\nprobit' ;;
     --style) values=$'screen\nreport' ;;
     --page) values=$'figure\na4' ;;
+    --lang) values=$'fr\nen' ;;
     -o | --output)
-      if [[ $command == plot ]]; then _cl50_files "$cur" png svg pdf; else _cl50_files "$cur"; fi
+      case $command in
+        plot) _cl50_files "$cur" png svg pdf ;;
+        report) _cl50_files "$cur" pdf html htm ;;
+        *) _cl50_files "$cur" ;;
+      esac
       return ;;
     -c | --curve)
       [[ $command == compare ]] && _cl50_files "$cur" tox dat csv
       return ;;
     -s | --size | --dpi | -l | --lc | -L | --level | -C | --control | -H | --heterogeneity | \
-      -d | --digits)
+      -d | --digits | --title | --author)
       return ;;
   esac
   if [[ -n $values ]]; then
@@ -79,7 +86,7 @@ _cl50() {
     return
   fi
   case $command in
-    fit | compare | plot | convert) _cl50_files "$cur" tox dat csv ;;
+    fit | compare | plot | report | convert) _cl50_files "$cur" tox dat csv ;;
   esac
 }
 

@@ -4,8 +4,8 @@
 #  1. `make install` into a staging directory (DESTDIR): a stripped program,
 #     the manual page, the examples, the bash completion, the README;
 #  2. `make deb`, then `apt-get install ./cl50_*.deb`;
-#  3. the installed program: its version, a fit and a PDF figure of an
-#     installed example, its manual page, its bash completion;
+#  3. the installed program: its version, a fit, a PDF figure and a PDF
+#     report of an installed example, its manual page, its bash completion;
 #  4. `apt-get remove cl50`, and nothing of the package left.
 #
 #   scripts/deb-check.sh [BUILD]   (the build folder, default build)
@@ -47,7 +47,7 @@ make --no-print-directory deb BUILD="$build" >"$scratch/deb.log" 2>&1 || { cat "
 deb=$(ls "$build"/cl50_*.deb)
 [ "$(echo "$deb" | wc -l)" = 1 ] || fail "more than one package: $deb"
 depends=$(dpkg-deb --field "$deb" Depends)
-for p in libpangocairo-1.0-0 fonts-dejavu-core libncursesw6 libpng16-16; do
+for p in libpangocairo-1.0-0 fonts-dejavu-core libncursesw6 libpng16-16 libnettle8; do
   case "$depends" in *"$p"*) ;; *) fail "$deb: Depends lacks $p ($depends)" ;; esac
 done
 step "  $deb: Depends: $depends"
@@ -73,6 +73,11 @@ head -c 5 "$scratch/figure.pdf" | grep -q "%PDF-" || fail "the figure is no PDF"
 if command -v pdftotext >/dev/null; then
   pdftotext "$scratch/figure.pdf" - | grep -q "CL50 = 29,24" || fail "the figure's legend"
 fi
+(cd "$scratch" && SOURCE_DATE_EPOCH=0 $cl50 report /usr/share/cl50/examples/ESSAI.DAT -o rapport.pdf) ||
+  fail "cl50 report of the installed ESSAI.DAT"
+if command -v pdftotext >/dev/null; then
+  pdftotext "$scratch/rapport.pdf" - | grep -q "1970-01-01T00:00:00Z" || fail "the report's date"
+fi
 [ "$(man -w cl50)" = /usr/share/man/man1/cl50.1.gz ] || fail "man -w cl50: $(man -w cl50)"
 MANPAGER=cat man cl50 2>/dev/null | grep -q "cl50 plot" || fail "man cl50 does not show the page"
 completion=$(bash -c '. /usr/share/bash-completion/completions/cl50
@@ -80,7 +85,7 @@ completion=$(bash -c '. /usr/share/bash-completion/completions/cl50
 case "$completion" in *"screen"*"report"*"complete -F _cl50 cl50"*) ;;
   *) fail "the installed bash completion: $completion" ;;
 esac
-step "  $version; fit, PDF figure, manual page and completion of the installed package"
+step "  $version; fit, PDF figure, PDF report, manual page and completion of the installed package"
 
 step "apt-get remove cl50"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq cl50 >"$scratch/remove.log" 2>&1 ||

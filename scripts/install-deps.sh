@@ -6,13 +6,15 @@
 # line to run.
 #
 #   scripts/install-deps.sh run|test|bench|deb...
+# nettle gives the SHA-256 of the files a report names.
 RUN="cmake make g++ pkg-config libncurses-dev libsdl2-dev libpng-dev hershey-fonts-data
-libboost-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core"
+libboost-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core nettle-dev"
 # GoogleTest; expat and nlohmann-json read the SVG and JSON outputs; X11,
 # Xvfb and xauth for the window tests; tmux drives the terminal; poppler
-# reads the PDF figures; man checks the manual page.
+# reads the PDF figures and reports; headless Chromium loads and prints the
+# HTML reports; man checks the manual page.
 TEST="libgtest-dev libexpat1-dev nlohmann-json3-dev libx11-dev xvfb xauth tmux poppler-utils
-man-db"
+chromium man-db"
 BENCH="libbenchmark-dev"
 # CPack's package needs dpkg-shlibdeps for its dependencies.
 DEB="dpkg-dev file"

@@ -169,7 +169,9 @@ class ControlCharacters : public BatchSafety {
 TEST_F(ControlCharacters, ShowAsVisibleEscapesInMessagesAndTextReports) {
   ProcessResult r = Run({"fit", name});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(r.out.starts_with("essai\\x1B[2J.tox, courbe 1\n")) << r.out;
+  EXPECT_NE(r.out.find(", données : essai\\x1B[2J.tox\nessai\\x1B[2J.tox, courbe 1\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("T\\x1B]0;x\\x07"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
   EXPECT_EQ(r.out.find('\x07'), std::string::npos);
@@ -255,7 +257,7 @@ TEST_F(BatchSafety, TheBinomialConfidenceDiffersFromOne) {
   const Case cases[] = {
       {"A,1,20,0\nA,2,20,0\nA,4,20,0\n", "=    0.999999  = 1 - (1/2)^20\n"},
       {"A,1,10,0\nA,2,10,0\nA,4,12,12\n", "=      0.9988  = 1 - (1/2)^10 - (1/2)^12\n"},
-      {"A,1,60,0\nA,4,60,60\n", "= 1 - 1.7347E-0018  = 1 - (1/2)^60 - (1/2)^60\n"},
+      {"A,1,60,0\nA,4,60,60\n", "= 1 - 1.7347E-18  = 1 - (1/2)^60 - (1/2)^60\n"},
   };
   for (const Case& c : cases) {
     WriteBytes(Path("b.csv"), std::string("curve,concentration,total,killed\n") + c.rows);

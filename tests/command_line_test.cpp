@@ -123,6 +123,31 @@ TEST_F(CommandLine, UsageErrorsSayWhatAndEndWithStatusTwo) {
   }
 }
 
+// One prefix for every message: the problems, the warnings and the
+// refusal of the full-screen program without a terminal start with
+// "cl50: ", never with a second name ("compare : ...").
+TEST_F(CommandLine, EveryMessageStartsWithTheProgramsName) {
+  const std::string examples = Examples + "EXEMPLES.TOX";
+  const std::vector<std::vector<std::string>> cases = {
+      {},  // the full-screen program, its standard output a file
+      {"fit", "absent.tox"},
+      {"fit", "--control", "2/20", Examples + "BLISS.DAT"},
+      {"compare", "-c", examples + ":1", "-c", examples + ":9"},
+      {"compare", examples},
+      {"plot", "-o", "p.png", examples + "x"},
+  };
+  for (const auto& args : cases) {
+    const ProcessResult r = Run(args);
+    ASSERT_FALSE(r.err.empty()) << args.size();
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("Essayez « cl50 ")) continue;
+      EXPECT_TRUE(line.starts_with("cl50: ")) << line;
+      EXPECT_FALSE(line.starts_with("cl50: compare :") || line.starts_with("cl50: fit :")) << line;
+    }
+  }
+}
+
 // --- convert -------------------------------------------------------------------------
 
 struct RoundTrip {
@@ -520,6 +545,25 @@ TEST_F(CommandLine, PlotDrawsTheAnalysisOfFitWithTheFilesControl) {
   EXPECT_NE(std::find(logit.titles.begin(), logit.titles.end(),
                       "Limites fiducielles à 90 % (logit) ; témoin : 50 animaux, 8 morts"),
             logit.titles.end());
+  // The cloglog's curve through the cloglog's CL50, its band named.
+  ASSERT_EQ(
+      Run({"plot", "--band", "--model", "cloglog", Path("nm.csv"), "-o", Path("w.svg")}).status, 0);
+  r = Run({"fit", "-f", "json", "--lc", "50", "--model", "cloglog", Path("nm.csv")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json w = nlohmann::json::parse(r.out).at("curves").at(0);
+  const double cw = w.at("natural_mortality").get<double>();
+  const ParsedXml cloglog = ParseXml(FileBytes(Path("w.svg")));
+  const SvgLines wLines = LinesOf(cloglog);
+  const auto wCurve =
+      *std::max_element(wLines.solid.begin(), wLines.solid.end(),
+                        [](const auto& a, const auto& b) { return a.size() < b.size(); });
+  const std::vector<double> wCrossing =
+      Crossings({wCurve}, origin.top + MapY(cw + (1 - cw) / 2) + 0.5);
+  ASSERT_EQ(wCrossing.size(), 1u);
+  EXPECT_NEAR(wCrossing[0], px(w.at("lethal").at(0).at("log_lcx").get<double>()), 1.0);
+  EXPECT_NE(std::find(cloglog.titles.begin(), cloglog.titles.end(),
+                      "Limites fiducielles à 95 % (cloglog) ; témoin : 50 animaux, 8 morts"),
+            cloglog.titles.end());
 }
 
 // A curve plot cannot fit is named with the engine's sentence; with --band

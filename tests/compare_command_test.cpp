@@ -28,6 +28,7 @@ namespace cl50 {
 namespace {
 
 constexpr const char* Fixture = "curve_comparison_reference.txt";
+const std::string Examples = std::string(CL50_SOURCE_DIR) + "/examples/";
 
 // The curves of a reference set as a CSV file: a control row (concentration
 // 0) for each curve that has one.
@@ -66,10 +67,11 @@ EngineComparison EngineCompares(const std::string& file, const std::vector<int>&
 double Number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 // R's numbers of `key J` at the default level and threshold.
-std::vector<double> RLine(const std::string& set, const std::string& key, int curve) {
+std::vector<double> RLine(const std::string& set, const std::string& key, int curve,
+                          const std::string& model = "probit") {
   bool inProbit = false, inLimits = false;
   for (const FixtureLine& line : FixtureNamed(Fixture, set).lines) {
-    if (line.key == "comparison") inProbit = line.words[0] == "probit";
+    if (line.key == "comparison") inProbit = line.words[0] == model;
     if (line.key == "limits") inLimits = line.Number(0) == 0.95 && line.Number(1) == 0.05;
     if (inProbit && (inLimits || key == "separate") && line.key == key &&
         static_cast<int>(line.Number(0)) == curve)
@@ -137,6 +139,34 @@ TEST_F(CompareCommand, JsonIsTheEnginesComparisonAsRGivesIt) {
   }
 }
 
+// --model cloglog: the engine's comparison by the complementary log-log,
+// and so R's, in JSON and in the report's model line.
+TEST_F(CompareCommand, TheCloglogAsRComparesIt) {
+  const std::string file = Written("budworm.csv", CsvOfSet("budworm"));
+  const ProcessResult r = RunCl50({"compare", "--model", "cloglog", "-f", "json", file});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json json = nlohmann::json::parse(r.out);
+  ComparisonOptions options;
+  options.model = ToleranceModel::Cloglog;
+  const EngineComparison e = EngineCompares(file, {1, 2}, options);
+  ASSERT_EQ(e.result.outcome, FitOutcome::Ok);
+  EXPECT_EQ(json.at("model"), "cloglog");
+  EXPECT_EQ(json.at("parallel").at("slope").get<double>(), e.result.commonSlope);
+  const nlohmann::json& p = json.at("potencies").at(0);
+  EXPECT_EQ(p.at("log_potency").get<double>(), e.result.potencies[0].logPotency.value);
+  const std::vector<double> potency = RLine("budworm", "potency", 2, "cloglog");
+  ExpectAgrees("log potency", p.at("log_potency").get<double>(), potency[0]);
+  ExpectAgrees("potency limit", p.at("log_lower").get<double>(), potency[2]);
+  ExpectAgrees("slope", json.at("curves").at(1).at("slope").get<double>(),
+               RLine("budworm", "separate", 2, "cloglog")[1]);
+  const auto rows = CsvRows(RunCl50({"compare", "-m", "cloglog", "-f", "csv", file}).out);
+  EXPECT_EQ(rows.at(0).at("model"), "cloglog");
+  const std::string text = RunCl50({"compare", "-m", "cloglog", file}).out;
+  EXPECT_NE(text.find("Modèle cloglog (loi de Weibull), limites à 95 %"), std::string::npos)
+      << text;
+  EXPECT_EQ(RunCl50({"compare", "--model", "average", file}).status, 2);
+}
+
 // Daphnids counted at 24 and 48 hours: the slopes differ at 5 %, and the
 // potency is said to have no meaning.
 TEST_F(CompareCommand, DivergingSlopesTakeTheMeaningFromThePotency) {
@@ -174,6 +204,13 @@ TEST_F(CompareCommand, CsvHasARowPerCurve) {
   EXPECT_EQ(rows[1].at("status"), "ok");
   EXPECT_EQ(rows[1].at("message"), "");
   ExpectAgrees("log potency", Number(rows[1].at("log_potency")), RLine("budworm", "potency", 2)[0]);
+  // csv2: the same rows with ";" and decimal commas, also when the
+  // comparison cannot be made (a curve without an estimate).
+  ExpectCsv2HoldsTheFieldsOfCsv(r.out, RunCl50({"compare", "-f", "csv2", file}).out);
+  const std::vector<std::string> failed = {Examples + "EXEMPLES.TOX:1", Examples + "EXEMPLES.TOX:2"};
+  ExpectCsv2HoldsTheFieldsOfCsv(
+      RunCl50({"compare", "-f", "csv", "-c", failed[0], "-c", failed[1]}).out,
+      RunCl50({"compare", "-f", "csv2", "-c", failed[0], "-c", failed[1]}).out);
 }
 
 // One layout of the goodness of fit: the same object in the JSON of fit (per
@@ -210,6 +247,7 @@ TEST_F(CompareCommand, TheGoodnessOfFitHasTheLayoutOfFit) {
 // The text is the report of "Compare", in UTF-8, numbers with --digits.
 TEST_F(CompareCommand, TextIsTheReportOfTheFullScreenProgram) {
   const std::string file = Written("budworm.csv", CsvOfSet("budworm"));
+  EnvironmentScope date("SOURCE_DATE_EPOCH", TestEpoch);
   const ProcessResult r = RunCl50({"compare", "--digits", "3", "--level", "90", file});
   ASSERT_EQ(r.status, 0) << r.err;
   ComparisonOptions options;
@@ -221,7 +259,7 @@ TEST_F(CompareCommand, TextIsTheReportOfTheFullScreenProgram) {
   std::vector<std::string> labels;
   for (const ComparedInput& input : e.inputs)
     labels.push_back(Utf8ToCp850(file) + ":" + std::to_string(input.number) + " " + input.curve.title);
-  std::string expected;
+  std::string expected = ProvenanceLineAtTestEpoch(file) + "\n";
   for (const std::string& line : ComparisonReportLines(labels, ComparedCurvesOf(e.inputs), options,
                                                        e.result, format))
     expected += Cp850ToUtf8(line) + "\n";

@@ -153,13 +153,13 @@ TEST(CompareMenu, FewerThanTwoCurvesAreRefused) {
 TEST(CompareDialog, TheLimitsAnswersWithoutCLxAndCurves) {
   Harness h;
   LoadSet("budworm");
-  h.keys.Type("clL\t\t90\t1 99\t40\t2\t10\tT\r\x1b");  // Limites, every curve
+  h.keys.Type("clL\t\t\t90\t1 99\t40\t2\t10\tT\r\x1b");  // Limites, every curve
   h.keys.Type("c");
   h.keys.Press(ScanF4);  // every curve marked
   h.keys.Type("\r");
   EXPECT_FALSE(h.Run([] { RunMainLoop(); }));
   const char* rows[] = {
-      "Modèle (P=probit, L=logit)                      [L]",
+      "Modèle (P=probit, L=logit, W=cloglog)           [L]",
       "Niveau de confiance en %              (80 à 99) [90]",
       "Témoin : nombre d'animaux           (0 à 10000) [40   ]",
       "Témoin : nombre de morts            (0 à 10000) [2    ]",
@@ -206,6 +206,7 @@ TEST(CompareDialog, ASpearmanKarberChoiceComparesProbitsAndIsKept) {
 TEST(CompareReport, BudwormsAsRGivesThemPrintedAndSaved) {
   ScratchDirectory dir;
   PrinterTargetScope printer(dir / "prn");
+  EnvironmentScope date("SOURCE_DATE_EPOCH", TestEpoch);
   Harness h;
   DataLocation.directory = dir.path;
   LoadSet("budworm");
@@ -214,8 +215,8 @@ TEST(CompareReport, BudwormsAsRGivesThemPrintedAndSaved) {
   h.keys.Type("\r" + Enters + "is\r\x1b");
   EXPECT_FALSE(h.Run([] { RunMainLoop(); }));
   const std::vector<std::string> lines = ReportOf({1, 2}, LimitsChoices{});
-  EXPECT_EQ(FileBytes(dir / "prn"), CrLfJoined(lines));
-  EXPECT_EQ(FileBytes(dir / "EXEMPLE.OUT"), CrLfJoined(lines));
+  EXPECT_EQ(FileBytes(dir / "prn"), PrintedAnalysisReport(lines));
+  EXPECT_EQ(FileBytes(dir / "EXEMPLE.OUT"), PrintedAnalysisReport(lines));
   for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
   EXPECT_EQ(lines[1], CentreLine("Comparaison de 2 courbes"));
 
@@ -251,6 +252,36 @@ TEST(CompareReport, BudwormsAsRGivesThemPrintedAndSaved) {
   EXPECT_EQ(rows[2], RatioRow(2, potency, "non"));
   EXPECT_EQ(rows[3], RatioRow(2, ratio, "non"));
   EXPECT_TRUE(LinesStarting(lines, "* ").empty());
+}
+
+// "W" in the dialog: the curves compared by the complementary log-log, as
+// R compares them (glm with binomial(link = "cloglog")); the answer goes
+// back to "Limites".
+TEST(CompareReport, TheCloglogAsR) {
+  Harness h;
+  LoadSet("budworm");
+  h.keys.Type("cc");
+  h.keys.Press(ScanF4);
+  h.keys.Type("\rW" + Enters);
+  EXPECT_FALSE(h.Run([] { RunMainLoop(); }));
+  EXPECT_EQ(LimitsDialog.method, 'W');
+  EXPECT_EQ(ComparisonOptionsOf(LimitsDialog).model, ToleranceModel::Cloglog);
+  const std::vector<std::string> lines = ReportLines();
+  EXPECT_EQ(LinesStarting(lines, "Modèle").at(0),
+            Utf8ToCp850("Modèle cloglog (loi de Weibull), limites à 95 %"));
+  for (int j = 1; j <= 2; ++j) {
+    const std::vector<double> s = RLine("budworm", "cloglog", "separate", j);
+    const double median = ToleranceQuantile(ToleranceModel::Cloglog, 0.5);  // log log 2
+    const auto found = LinesStarting(lines, std::to_string(j) + N((median - s[0]) / s[1]));
+    ASSERT_EQ(found.size(), 1u) << j;
+    EXPECT_NE(found[0].find(N(s[1])), std::string::npos);
+  }
+  const std::vector<double> potency = RLine("budworm", "cloglog", "potency", 2, 0.95, 0.05);
+  const std::vector<double> ratio = RLine("budworm", "cloglog", "ratio", 2, 0.95, 0.05);
+  const auto rows = LinesStarting(lines, "2 ");
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[2], RatioRow(2, potency, potency[2] > 0 || potency[3] < 0 ? "non" : "oui"));
+  EXPECT_EQ(rows[3], RatioRow(2, ratio, ratio[2] > 0 || ratio[3] < 0 ? "non" : "oui"));
 }
 
 // Four selenium types: the slopes differ, every potency is marked as

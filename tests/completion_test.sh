@@ -34,9 +34,13 @@ folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cd "$folder" || exit 1
 mkdir essais
-touch A.TOX b.csv c.DAT notes.txt x.PNG y.svg z.pdf
+touch A.TOX b.csv c.DAT notes.txt x.PNG y.svg z.pdf w.html
 
 expect "plot" pl
+expect "report" rep
+expect "en fr" report --lang ""
+expect "essais w.html z.pdf" report A.TOX -o ""
+expect "" report --title ""
 expect "compare convert" co
 expect "--help --version" --
 expect "--style" plot --st
@@ -44,20 +48,22 @@ expect "report screen" plot --style ""
 expect "report" plot --style r
 expect "report" plot --style = r
 expect "--format" fit --for
-expect "csv json text" fit --format ""
-expect "csv json text" fit -f ""
-expect "logit probit tsk" fit --method ""
+expect "csv csv2 json text" fit --format ""
+expect "csv csv2 json text" fit -f ""
+expect "average cloglog logit probit tsk" fit --method ""
+expect "cloglog logit probit" compare --model ""
+expect "fieller profile" fit --limits ""
 expect "a4 figure" plot --style report --page ""
 expect "linear probit" plot --y-scale ""
 expect "A.TOX b.csv c.DAT essais" fit ""
 expect "A.TOX b.csv c.DAT essais" convert A.TOX ""
 expect "A.TOX" compare --curve A
 expect "essais x.PNG y.svg z.pdf" plot A.TOX -o ""
-expect "A.TOX b.csv c.DAT essais notes.txt x.PNG y.svg z.pdf" fit -o ""
+expect "A.TOX b.csv c.DAT essais notes.txt w.html x.PNG y.svg z.pdf" fit -o ""
 expect "" fit --level ""
 
 # Every option of every command's --help is offered.
-for command in fit compare plot convert; do
+for command in fit compare plot report convert; do
   offered=" $(answers "$command" -) "
   for option in $("$program" "$command" --help | grep -oE '(^|[ ,])--?[A-Za-z][A-Za-z-]*' | sed 's/^[ ,]*//'); do
     if [[ $offered != *" $option "* ]]; then

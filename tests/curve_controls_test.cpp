@@ -20,6 +20,7 @@
 #include "model/number_format.h"
 #include "platform/cp850.h"
 #include "tests/cl50_process.h"
+#include "tests/csv_rows.h"
 #include "tests/engine/reference_fixture.h"
 #include "tests/harness.h"
 #include "tests/test_support.h"
@@ -105,7 +106,7 @@ TEST_F(CurveControls, FormToToxToLitToLimites) {
   h.keys.Type("\x1b");
   h.keys.Type("sb\rctl.TOX\r");
   h.keys.Type("lf\rb\rctl.TOX\r");
-  h.keys.Type("cl" + std::string(8, '\r'));
+  h.keys.Type("cl" + std::string(9, '\r'));
   EXPECT_FALSE(h.RunProgram());
   ASSERT_EQ(Curves.count, 1);
   EXPECT_EQ(CurveAt(1).points[0], (DosePoint{0, 151, 3}));
@@ -234,17 +235,17 @@ TEST_F(CurveControls, TheDialogSaysWhoseControlApplies) {
   h.keys.Type("lf\rc\rtwo.csv\r");
   h.keys.Type("cl");
   EXPECT_FALSE(h.RunProgram());
-  EXPECT_EQ(TrimRight(h.Text(18, 8, 68)), "Courbe 1 : témoin de la courbe, 20 animaux, 2 morts");
+  EXPECT_EQ(TrimRight(h.Text(19, 8, 68)), "Courbe 1 : témoin de la courbe, 20 animaux, 2 morts");
   h.keys.Type("cs");  // the menu again: "Sélect." the second curve
   h.keys.Press(ScanRight);
   h.keys.Type("\rl");
   EXPECT_FALSE(h.Run([] { RunMainLoop(); }));
-  EXPECT_EQ(TrimRight(h.Text(18, 8, 68)), "Courbe 2 sans témoin : celui-ci s'applique");
+  EXPECT_EQ(TrimRight(h.Text(19, 8, 68)), "Courbe 2 sans témoin : celui-ci s'applique");
   h.keys.Type("cc");
   h.keys.Press(ScanF4);
   h.keys.Type("\r");
   EXPECT_FALSE(h.Run([] { RunMainLoop(); }));
-  EXPECT_EQ(TrimRight(h.Text(14, 8, 68)), "1 courbes sur 2 ont leur témoin ; celui-ci vaut pour les autres");
+  EXPECT_EQ(TrimRight(h.Text(14, 8, 68)), "1 courbe sur 2 a son témoin ; celui-ci vaut pour l'autre");
 }
 
 // The rows of a .DAT file left out are named on standard error, in the
@@ -252,6 +253,7 @@ TEST_F(CurveControls, TheDialogSaysWhoseControlApplies) {
 TEST_F(CurveControls, FitNamesTheRowsLeftOut) {
   WriteBytes(Path("p.dat"), CrLfJoined({"Essai", "mg/l", "5", "1 20 2", "2 20 25", "4 20 12",
                                         "8 20 19", "16 20 20", "encore"}));
+  EnvironmentScope date("SOURCE_DATE_EPOCH", TestEpoch);
   const ProcessResult text = RunCl50({"fit", Path("p.dat")});
   EXPECT_EQ(text.status, 2);
   EXPECT_NE(text.err.find("p.dat:5: ligne refusée : 25 tués pour 20 animaux"), std::string::npos)
@@ -259,17 +261,19 @@ TEST_F(CurveControls, FitNamesTheRowsLeftOut) {
   EXPECT_NE(text.err.find("p.dat:9: ligne refusée : texte après les 5 points annoncés"),
             std::string::npos)
       << text.err;
-  EXPECT_TRUE(text.out.starts_with(Path("p.dat") + ":5: ligne écartée : 25 tués pour 20 animaux\n" +
-                                   Path("p.dat") + ":9: ligne écartée : texte après")) << text.out;
+  EXPECT_TRUE(text.out.starts_with(ProvenanceLineAtTestEpoch(Path("p.dat")) + "\n" + Path("p.dat") +
+                                   ":5: ligne écartée : 25 tués pour 20 animaux\n" + Path("p.dat") +
+                                   ":9: ligne écartée : texte après"))
+      << text.out;
   const nlohmann::json json =
       nlohmann::json::parse(RunCl50({"fit", "--format", "json", Path("p.dat")}).out);
   const nlohmann::json& rows = json.at("curves").at(0).at("rows_left_out");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows.at(0).at("line"), 5);
   EXPECT_EQ(rows.at(0).at("message"), "25 tués pour 20 animaux");
-  const std::string csv = RunCl50({"fit", "--format", "csv", Path("p.dat")}).out;
-  EXPECT_NE(csv.find(",rows_left_out\n"), std::string::npos);
-  EXPECT_NE(csv.find(",5 9\n"), std::string::npos) << csv;
+  const auto csv = CsvRows(RunCl50({"fit", "--format", "csv", Path("p.dat")}).out);
+  ASSERT_FALSE(csv.empty());
+  for (const auto& row : csv) EXPECT_EQ(row.at("rows_left_out"), "5 9");
 }
 
 // --control is ANIMAUX/MORTS, as the CSV and the dialog; the older order
@@ -282,6 +286,10 @@ TEST_F(CurveControls, TheControlOptionIsAnimalsThenDeaths) {
   EXPECT_NE(old.err.find("--control 2/20 lu comme 20 animaux, 2 morts"), std::string::npos) << old.err;
   EXPECT_EQ(now.out, old.out);
   EXPECT_EQ(nlohmann::json::parse(now.out).at("curves").at(0).at("control").at("animals"), 20);
+  // One death is "1 mort", in the warning and in the report.
+  const ProcessResult one = RunCl50({"fit", "--control", "1/20", Path("b.csv")});
+  EXPECT_NE(one.err.find("--control 1/20 lu comme 20 animaux, 1 mort ("), std::string::npos) << one.err;
+  EXPECT_NE(one.out.find("Témoin                  = 20 animaux, 1 mort\n"), std::string::npos) << one.out;
   const ProcessResult dead = RunCl50({"fit", "--control", "20/20", Path("b.csv")});
   EXPECT_EQ(dead.status, 2);
   EXPECT_NE(dead.err.find("tous les animaux du témoin sont morts"), std::string::npos) << dead.err;

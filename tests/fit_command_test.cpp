@@ -5,23 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/fit_output.h"
-#include "reports/number_text.h"
-#include "curves/curve_files.h"
-#include "platform/cp850.h"
-#include "engine/dose_response.h"
 #include "calculs/lc50_fit.h"
+#include "cli/fit_output.h"
+#include "curves/curve_files.h"
+#include "engine/dose_response.h"
 #include "engine/limits_analysis.h"
+#include "platform/cp850.h"
 #include "reports/limits_report.h"
+#include "reports/number_text.h"
 #include "tests/cl50_process.h"
 #include "tests/csv_rows.h"
+#include "tests/engine/reference_fixture.h"
 #include "tests/test_support.h"
 
 namespace cl50 {
@@ -59,6 +61,10 @@ const std::vector<OptionsCase>& OptionCases() {
   static const std::vector<OptionsCase> cases = {
       {"Defaults", {}, DoseResponseOptions{}},
       {"Logit", {"--model", "logit"}, With(ToleranceModel::Logit, 0.95, 0.05, {10, 50, 90})},
+      {"Cloglog", {"--method", "cloglog"}, With(ToleranceModel::Cloglog, 0.95, 0.05, {10, 50, 90})},
+      {"CloglogModel",
+       {"-m", "cloglog", "--control", "20/2"},
+       With(ToleranceModel::Cloglog, 0.95, 0.05, {10, 50, 90}, {20, 2})},
       {"LevelAndPercents",
        {"--level", "90", "--lc", "5,50,99.5"},
        With(ToleranceModel::Probit, 0.90, 0.05, {5, 50, 99.5})},
@@ -107,13 +113,19 @@ TEST(FitCommand, CsvRowsCarryTheEnginesNumbersForEveryOption) {
                                                       {"lower", l.lower},
                                                       {"upper", l.upper},
                                                       {"natural_mortality", r.naturalMortality},
-                                                      {"level", c.options.level}};
+                                                      {"level", c.options.level},
+                                                      {"deviance", r.deviance.chiSquare},
+                                                      {"deviance_p", r.deviance.pValue},
+                                                      {"aic", r.aic}};
       for (const auto& [field, value] : expected)
         EXPECT_EQ(row.at(field), ShortestNumber(value)) << c.name << " " << field << " row " << i;
       EXPECT_EQ(row.at("sigma"), r.model == ToleranceModel::Probit ? ShortestNumber(r.sigma) : "");
       EXPECT_EQ(row.at("df"), std::to_string(r.fit.df));
       EXPECT_EQ(row.at("heterogeneity_applied"), r.basis.heterogeneityApplied ? "true" : "false");
       EXPECT_EQ(row.at("status"), "ok");
+      EXPECT_EQ(row.at("model"), ModelName(c.options.model));
+      EXPECT_EQ(row.at("limits"), "fieller");
+      EXPECT_EQ(row.at("weight"), "");
     }
   }
 }
@@ -145,6 +157,13 @@ TEST(FitCommand, JsonRecordsReadBackToTheEnginesDoubles) {
       EXPECT_EQ(fit.at("heterogeneity_applied").get<bool>(), r.basis.heterogeneityApplied) << c.name;
       EXPECT_EQ(fit.at("variance_scale").get<double>(), r.basis.varianceScale) << c.name;
       EXPECT_FALSE(curve.contains("chi_square")) << c.name;
+      EXPECT_EQ(curve.at("aic").get<double>(), r.aic) << c.name;
+      EXPECT_EQ(curve.at("deviance").at("g2").get<double>(), r.deviance.chiSquare) << c.name;
+      EXPECT_EQ(curve.at("deviance").at("df").get<int>(), r.deviance.df) << c.name;
+      EXPECT_EQ(curve.at("deviance").at("p").get<double>(), r.deviance.pValue) << c.name;
+      EXPECT_EQ(curve.at("limits"), "fieller") << c.name;
+      EXPECT_EQ(curve.at("groups_fit").at(0).at("deviance").get<double>(), r.groups[0].deviance)
+          << c.name;
       EXPECT_EQ(curve.at("natural_mortality").get<double>(), r.naturalMortality) << c.name;
       ASSERT_EQ(curve.at("lethal").size(), r.lethal.size());
       for (std::size_t k = 0; k < r.lethal.size(); ++k) {
@@ -306,10 +325,11 @@ TEST(FitCommand, ControlRowsOfACsvFileAreThatCurvesControl) {
 
 // The settings of a run on one curve of a file, its control taking the
 // place of the option's.
-LimitsSettings SettingsFor(const Curve& entry, LimitsMethod method,
-                           std::optional<double> trim = {}, DoseResponseOptions options = {}) {
+LimitsSettings SettingsFor(const Curve& entry, LimitsMethod method, std::optional<double> trim = {},
+                           DoseResponseOptions options = {},
+                           LimitsKind limits = LimitsKind::Fieller) {
   options.control = CurveGroupsOf(entry, options.control).control;
-  return MakeLimitsSettings(method, options, trim);
+  return MakeLimitsSettings(method, options, trim, limits);
 }
 
 // The default format is the report "Limites de confiance" built by the
@@ -319,24 +339,36 @@ TEST(FitCommand, TextIsTheReportOfLimites) {
     std::vector<std::string> options;
     LimitsMethod method;
     NumberFormatSettings numbers;
+    LimitsKind limits = LimitsKind::Fieller;
   } cases[] = {
       {{}, LimitsMethod::Probit, NumberFormatSettings{}},
-      {{"--method", "tsk", "--digits", "2", "--format", "text"}, LimitsMethod::SpearmanKarber,
+      {{"--method", "tsk", "--digits", "2", "--format", "text"},
+       LimitsMethod::SpearmanKarber,
        NumberFormatSettings{.totalWidth = 9, .digitsAfter = 2}},
+      {{"--method", "average", "--limits", "profile"},
+       LimitsMethod::ModelAverage,
+       NumberFormatSettings{},
+       LimitsKind::Profile},
+      {{"--model", "cloglog", "--limits", "profile", "-d", "3"},
+       LimitsMethod::Cloglog,
+       NumberFormatSettings{.totalWidth = 10, .digitsAfter = 3},
+       LimitsKind::Profile},
   };
   const std::vector<std::string> files = {Examples + "ESSAI.DAT", Examples + "EXEMPLES.TOX"};
+  EnvironmentScope date("SOURCE_DATE_EPOCH", TestEpoch);
   for (const Case& c : cases) {
     std::vector<std::string> args = {"fit"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     args.insert(args.end(), files.begin(), files.end());
     const ProcessResult run = RunCl50(args);
-    EXPECT_EQ(run.status, c.method == LimitsMethod::Probit ? 1 : 0) << run.err;  // Témoin: no probit
-    std::string expected;
+    // Témoin: no model fits it.
+    EXPECT_EQ(run.status, c.method == LimitsMethod::SpearmanKarber ? 0 : 1) << run.err;
+    std::string expected = ProvenanceLineAtTestEpoch(files[0] + ", " + files[1]) + "\n";
     for (const std::string& file : files) {
       const FileCurves curves = LoadCurvesFile(file);
       for (std::size_t i = 0; i < curves.curves.size(); ++i) {
         const Curve& entry = curves.curves[i];
-        const LimitsSettings settings = SettingsFor(entry, c.method);
+        const LimitsSettings settings = SettingsFor(entry, c.method, {}, {}, c.limits);
         const std::vector<DoseGroup> groups = DoseGroupsOf(entry);
         expected += file + ", courbe " + std::to_string(i + 1) + "\n";
         for (const std::string& line :
@@ -434,6 +466,253 @@ TEST(FitCommand, TheProbitsRecordCarriesTheEstimateWithoutAModel) {
   }
 }
 
+// A set of the single-curve reference (made by
+// scripts/reference/dose_response_reference.R) as a CSV file, its control a
+// row at concentration 0.
+std::string CsvOfReferenceSet(const std::string& name) {
+  std::string csv = "concentration,total,killed\n";
+  for (const FixtureLine& line : FixtureNamed("dose_response_reference.txt", name).lines) {
+    if (line.key == "analysis") break;
+    if (line.key == "point")
+      csv += line.words[0] + "," + line.words[1] + "," + line.words[2] + "\n";
+    if (line.key == "control") csv += "0," + line.words[0] + "," + line.words[1] + "\n";
+  }
+  return csv;
+}
+
+// R's lines `key ...` of `model` at the level and threshold of a limits
+// line ("none" read as NaN), or of the average at the level.
+std::vector<std::vector<double>> RLines(const std::string& set, const std::string& model,
+                                        const std::string& key, double level,
+                                        double threshold = -1) {
+  std::vector<std::vector<double>> found;
+  bool inModel = false, inBlock = false;
+  for (const FixtureLine& line : FixtureNamed("dose_response_reference.txt", set).lines) {
+    if (line.key == "analysis") inModel = line.words[0] == model, inBlock = false;
+    if (line.key == "average") inModel = model == "average", inBlock = line.Number(0) == level;
+    if (line.key == "limits") inBlock = line.Number(0) == level && line.Number(1) == threshold;
+    if (!inModel || !inBlock || line.key != key) continue;
+    std::vector<double> numbers;
+    for (const std::string& word : line.words)
+      numbers.push_back(word == "none" ? std::nan("") : std::strtod(word.c_str(), nullptr));
+    found.push_back(numbers);
+  }
+  return found;
+}
+
+const std::vector<double> FivePercents = {1, 10, 50, 90, 99};
+
+// --method average: each model's analysis with its AIC, difference and
+// weight, and the averaged CLx, the engine's doubles exactly and R's
+// numbers (drc's maED convention) to 1e-8; in CSV the models' rows with
+// their weights, then the average's.
+TEST(FitCommand, TheAverageOfTheModelsIsTheEnginesAndR) {
+  ScratchDirectory folder;
+  WriteBytes(folder / "bliss.csv", CsvOfReferenceSet("bliss_beetles_cs2"));
+  const std::string file = folder / "bliss.csv";
+  const ProcessResult run =
+      RunCl50({"fit", "--method", "average", "--lc", "1,10,50,90,99", "-f", "json", file});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json curve = nlohmann::json::parse(run.out).at("curves").at(0);
+  EXPECT_EQ(curve.at("method"), "average");
+  EXPECT_TRUE(curve.at("model").is_null());
+  EXPECT_EQ(curve.at("limits"), "fieller");
+  EXPECT_TRUE(curve.at("failed_model").is_null());
+  DoseResponseOptions options;
+  options.percents = FivePercents;
+  const ModelAverageResult e =
+      ModelAverage(DoseGroupsOf(LoadCurvesFile(file).curves.at(0)), options);
+  ASSERT_EQ(e.outcome, FitOutcome::Ok);
+  const std::vector<double> weights = RLines("bliss_beetles_cs2", "average", "weights", 0.95).at(0);
+  const char* names[] = {"probit", "logit", "cloglog"};
+  ASSERT_EQ(curve.at("models").size(), 3u);
+  for (std::size_t m = 0; m < 3; ++m) {
+    const nlohmann::json& model = curve.at("models").at(m);
+    EXPECT_EQ(model.at("model"), names[m]);
+    EXPECT_EQ(model.at("status"), "ok");
+    EXPECT_EQ(model.at("aic").get<double>(), e.models[m].aic);
+    EXPECT_EQ(model.at("delta").get<double>(), e.models[m].delta);
+    EXPECT_EQ(model.at("weight").get<double>(), e.models[m].weight);
+    EXPECT_EQ(model.at("log_lc50").get<double>(), e.models[m].fit.logLc50);
+    EXPECT_EQ(model.at("lethal").at(4).at("upper").get<double>(), e.models[m].fit.lethal[4].upper);
+    ExpectAgrees("AIC", model.at("aic").get<double>(), weights[m]);
+    ExpectAgrees("weight", model.at("weight").get<double>(), weights[6 + m]);
+  }
+  const nlohmann::json& average = curve.at("average");
+  EXPECT_EQ(average.at("best_model"), "cloglog");
+  EXPECT_EQ(average.at("quantile").get<double>(), e.quantile);
+  const auto averaged = RLines("bliss_beetles_cs2", "average", "averaged", 0.95);
+  ASSERT_EQ(averaged.size(), 5u);
+  for (std::size_t k = 0; k < 5; ++k) {
+    const nlohmann::json& l = average.at("lethal").at(k);
+    EXPECT_EQ(l.at("x").get<double>(), FivePercents[k]);
+    EXPECT_EQ(l.at("log_lcx").get<double>(), e.lethal[k].logConcentration);
+    EXPECT_EQ(l.at("log_lcx_se").get<double>(), e.lethal[k].standardError);
+    EXPECT_EQ(l.at("lower").get<double>(), e.lethal[k].lower);
+    EXPECT_EQ(l.at("model_log_lcx").at(2).get<double>(), e.lethal[k].modelLog[2]);
+    EXPECT_EQ(l.at("lower_status"), "ok");
+    ExpectAgrees("averaged log CLx", l.at("log_lcx").get<double>(), averaged[k][1]);
+    ExpectAgrees("averaged SE", l.at("log_lcx_se").get<double>(), averaged[k][2]);
+    ExpectAgrees("averaged limit", l.at("log_lower").get<double>(), averaged[k][3]);
+    ExpectAgrees("averaged limit", l.at("log_upper").get<double>(), averaged[k][4]);
+  }
+  const auto rows = CsvRows(RunCl50({"fit", "--method", "average", "-f", "csv", file}).out);
+  ASSERT_EQ(rows.size(), 4u * 3);  // three models and the average, each at 10 50 90
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::size_t m = i / 3;
+    EXPECT_EQ(rows[i].at("method"), "average");
+    EXPECT_EQ(rows[i].at("model"), m < 3 ? names[m] : "average");
+    EXPECT_EQ(rows[i].at("weight"), m < 3 ? ShortestNumber(e.models[m].weight) : "");
+    EXPECT_EQ(rows[i].at("limits"), m < 3 ? "fieller" : "average");
+    EXPECT_EQ(rows[i].at("aic"), m < 3 ? ShortestNumber(e.models[m].aic) : "");
+  }
+  EXPECT_EQ(rows[10].at("lcx"), ShortestNumber(e.lethal[2].concentration));  // the average's CL50
+  EXPECT_EQ(rows[10].at("log_upper"), ShortestNumber(e.lethal[2].upperLog));
+  EXPECT_EQ(rows[10].at("slope"), "");
+  // A curve no model can fit: the first model named, exit status 1.
+  WriteBytes(folder / "sep.csv", "concentration,total,killed\n1,10,0\n2,10,0\n4,10,10\n");
+  const ProcessResult failed =
+      RunCl50({"fit", "--method", "average", "-f", "json", folder / "sep.csv"});
+  EXPECT_EQ(failed.status, 1);
+  const nlohmann::json none = nlohmann::json::parse(failed.out).at("curves").at(0);
+  EXPECT_EQ(none.at("status"), "separated");
+  EXPECT_EQ(none.at("failed_model"), "probit");
+  EXPECT_FALSE(none.contains("average"));
+  EXPECT_TRUE(none.at("models").at(2).at("aic").is_null());
+  EXPECT_EQ(none.at("without_model").at("estimate"), "binomial");
+}
+
+// --limits profile: the profile likelihood's limits in place of Fieller's,
+// with and without natural mortality and heterogeneity, the engine's
+// doubles exactly and R's to 1e-8; a side never bounded within the search
+// is null with its status.
+TEST(FitCommand, TheProfileLimitsAreTheEnginesAndR) {
+  const struct {
+    const char* set;
+    const char* model;
+  } cases[] = {{"bliss_beetles_cs2", "probit"},
+               {"bliss_beetles_cs2", "cloglog"},
+               {"selenium_type1", "logit"},  // natural mortality, heterogeneity applied
+               {"slope_not_significant", "probit"}};
+  for (const auto& c : cases) {
+    ScratchDirectory folder;
+    WriteBytes(folder / "set.csv", CsvOfReferenceSet(c.set));
+    const std::string file = folder / "set.csv";
+    const ProcessResult run = RunCl50({"fit", "--limits", "profile", "--method", c.model, "--lc",
+                                       "1,10,50,90,99", "-f", "json", file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json curve = nlohmann::json::parse(run.out).at("curves").at(0);
+    EXPECT_EQ(curve.at("limits"), "profile");
+    EXPECT_EQ(curve.at("model"), c.model);
+    const Curve entry = LoadCurvesFile(file).curves.at(0);
+    DoseResponseOptions options;
+    options.model = std::string(c.model) == "probit"  ? ToleranceModel::Probit
+                    : std::string(c.model) == "logit" ? ToleranceModel::Logit
+                                                      : ToleranceModel::Cloglog;
+    options.control = CurveGroupsOf(entry, {}).control;
+    const ProfileLimitsResult e = ProfileLimits(DoseGroupsOf(entry), options, FivePercents);
+    ASSERT_EQ(e.outcome, FitOutcome::Ok);
+    EXPECT_EQ(curve.at("profile").at("criterion").get<double>(), e.criterion);
+    EXPECT_EQ(curve.at("profile").at("search_upper_log").get<double>(), e.searchUpperLog);
+    const auto profile = RLines(c.set, c.model, "profile", 0.95, 0.05);
+    ASSERT_EQ(profile.size(), 5u) << c.set;
+    for (std::size_t k = 0; k < 5; ++k) {
+      const nlohmann::json& l = curve.at("lethal").at(k);
+      const ProfileLimit& p = e.limits[k];
+      EXPECT_EQ(l.at("log_lcx").get<double>(), p.logConcentration);
+      EXPECT_EQ(l.at("has_limits").get<bool>(),
+                p.lowerBound == LimitBound::Bounded && p.upperBound == LimitBound::Bounded);
+      const std::pair<const char*, const char*> sides[] = {{"lower", "log_lower"},
+                                                           {"upper", "log_upper"}};
+      for (std::size_t side = 0; side < 2; ++side) {
+        const auto& [value, log] = sides[side];
+        const LimitBound bound = side == 0 ? p.lowerBound : p.upperBound;
+        const double r = profile[k][1 + side];
+        EXPECT_EQ(l.at(std::string(value) + "_status"), std::isnan(r) ? "not_bounded" : "ok")
+            << c.set << k;
+        if (bound != LimitBound::Bounded) {
+          EXPECT_TRUE(l.at(value).is_null());
+          EXPECT_TRUE(l.at(log).is_null());
+          continue;
+        }
+        EXPECT_EQ(l.at(log).get<double>(), side == 0 ? p.lowerLog : p.upperLog);
+        EXPECT_EQ(l.at(value).get<double>(), side == 0 ? p.lower : p.upper);
+        ExpectAgrees("profile limit", l.at(log).get<double>(), r);
+      }
+    }
+    const auto rows = CsvRows(RunCl50({"fit", "--limits", "profile", "--method", c.model, "--lc",
+                                       "1,10,50,90,99", "-f", "csv", file})
+                                  .out);
+    ASSERT_EQ(rows.size(), 5u);
+    for (std::size_t k = 0; k < 5; ++k) {
+      EXPECT_EQ(rows[k].at("limits"), "profile");
+      EXPECT_EQ(rows[k].at("lower_status"), curve.at("lethal").at(k).at("lower_status"));
+      EXPECT_EQ(rows[k].at("upper"), e.limits[k].upperBound == LimitBound::Bounded
+                                         ? ShortestNumber(e.limits[k].upper)
+                                         : "");
+    }
+  }
+}
+
+// --format csv2, for French spreadsheets and R's read.csv2: the rows of
+// csv with ";" and a decimal comma, for every kind of row; a text holding
+// ";" is quoted, one holding "," is not.
+TEST(FitCommand, Csv2HoldsTheRowsOfCsvWithSemicolonsAndDecimalCommas) {
+  ScratchDirectory dir;
+  WriteBytes(dir / "t.csv", "curve,concentration,total,killed\n\"a;b, c\",1,10,1\n\"a;b, c\",2,10,4\n"
+                            "\"a;b, c\",4,10,8\n");
+  const std::vector<std::string> files = {Examples + "EXEMPLES.TOX", Examples + "BLISS.DAT", dir / "t.csv"};
+  for (const std::vector<std::string>& method :
+       {std::vector<std::string>{}, {"--method", "average"}, {"--method", "tsk"}, {"-C", "20/1"}}) {
+    std::vector<std::string> args = {"fit"};
+    args.insert(args.end(), method.begin(), method.end());
+    args.insert(args.end(), files.begin(), files.end());
+    std::vector<std::string> csv = args, csv2 = args;
+    csv.insert(csv.begin() + 1, {"--format", "csv"});
+    csv2.insert(csv2.begin() + 1, {"--format", "csv2"});
+    const ProcessResult comma = RunCl50(csv), semicolon = RunCl50(csv2);
+    EXPECT_EQ(semicolon.status, comma.status);
+    ExpectCsv2HoldsTheFieldsOfCsv(comma.out, semicolon.out);
+    EXPECT_NE(semicolon.out.find("\n" + dir / "t.csv" + ";1;\"a;b, c\";;"), std::string::npos)
+        << semicolon.out;
+  }
+  // A decimal comma: the level of 95 % is 0,95.
+  const std::string bliss = RunCl50({"fit", "-f", "csv2", Examples + "BLISS.DAT"}).out;
+  EXPECT_EQ(CsvRows(bliss, ';').at(0).at("level"), "0,95");
+}
+
+// -o resultats.csv or resultats.json picks that format unless --format
+// says otherwise; any other name, and standard output, take the text.
+TEST(FitCommand, TheOutputNamePicksTheFormat) {
+  ScratchDirectory dir;
+  struct Case {
+    std::vector<std::string> options;
+    const char* name;
+    const char* start;
+  } cases[] = {
+      {{}, "r.csv", "file,curve,"},
+      {{}, "R.CSV", "file,curve,"},
+      {{}, "r.json", "{\n  \"program\""},
+      {{}, "r.txt", "cl50 "},
+      {{}, "r", "cl50 "},
+      {{"--format", "text"}, "r.csv", "cl50 "},
+      {{"--format", "csv2"}, "r.csv", "file;curve;"},
+      {{"-f", "json"}, "r.csv", "{\n"},
+      {{"-f", "csv"}, "r.json", "file,curve,"},
+  };
+  for (const std::string command : {"fit", "compare"}) {
+    for (const Case& c : cases) {
+      std::vector<std::string> args = {command, "-o", dir / c.name};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      args.insert(args.end(), {Examples + "ESSAI.DAT", Examples + "BLISS.DAT"});
+      const ProcessResult r = RunCl50(args);
+      EXPECT_EQ(r.status, 0) << command << " " << c.name << ": " << r.err;
+      EXPECT_TRUE(FileBytes(dir / c.name).starts_with(c.start)) << command << " " << c.name;
+      std::filesystem::remove(dir / c.name);
+    }
+  }
+}
+
 TEST(FitCommand, UsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {"fit"},
@@ -449,6 +728,11 @@ TEST(FitCommand, UsageErrors) {
       {"fit", "--format", "xml", "x.DAT"},
       {"fit", "--method", "gompertz", "x.DAT"},
       {"fit", "--model", "tsk", "x.DAT"},
+      {"fit", "--model", "average", "x.DAT"},  // no model: a method
+      {"fit", "--method", "Average", "x.DAT"},
+      {"fit", "--limits", "wald", "x.DAT"},
+      {"fit", "--limits", "", "x.DAT"},
+      {"fit", "--limits"},
       {"fit", "--trim", "50", "x.DAT"},
       {"fit", "--trim", "-1", "x.DAT"},
       {"fit", "--trim", "", "x.DAT"},

@@ -32,6 +32,10 @@ const FixedCase DefaultCases[] = {
     // which rounds half away from zero.
     {0.01405, "     0.0141", "     0.0141"},
     {0.02495, "     0.0250", "     0.025 "},
+    // Below their halves in binary, and so in 18 digits: rounded down.
+    {0.00015, "     0.0001", "     0.0001"},
+    {1234567.00005, "1234567.0000", "1234567     "},
+    {99999999999.99995, "100000000000.0000", "100000000000     "},
     // Digits past the 18th are zeros.
     {1e35, "99999999999999996900000000000000000.0000", "99999999999999996900000000000000000     "},
 };
@@ -129,6 +133,32 @@ const ScientificCase ScientificCases[] = {
 TEST(ScientificText, RoundsHalfAwayFromZeroOnEighteenDigits) {
   for (const ScientificCase& c : ScientificCases)
     EXPECT_EQ(ScientificText(c.value, c.digits), c.text) << c.value << " " << c.digits;
+}
+
+// The reports' form: as many exponent digits as asked, more when the
+// exponent needs them.
+TEST(ScientificText, TakesTheExponentDigitsAsked) {
+  const struct {
+    double value;
+    int digits, exponentDigits;
+    const char* text;
+  } cases[] = {
+      {3.8123e-6, 4, 2, " 3.812E-06"},       {1.2345e13, 4, 2, " 1.235E+13"},
+      {-3.8e-6, 4, 2, "-3.800E-06"},         {2.2250738585072014e-308, 4, 2, " 2.225E-308"},
+      {1.7e308, 4, 2, " 1.700E+308"},        {5, 3, 1, " 5.00E+0"},
+      {5e-10, 3, 4, " 5.00E-0010"},          {0.0, 3, 2, " 0.00E+00"},
+      {1.25e-5, 2, 0, " 1.3E-5"},  // one digit at least
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ScientificText(c.value, c.digits, c.exponentDigits), c.text) << c.value;
+}
+
+TEST(CountText, TheNounAgreesWithTheCount) {
+  EXPECT_EQ(CountText(0, "mort", "morts"), "0 mort");
+  EXPECT_EQ(CountText(1, "mort", "morts"), "1 mort");
+  EXPECT_EQ(CountText(2, "mort", "morts"), "2 morts");
+  EXPECT_EQ(CountText(1, "animal", "animaux"), "1 animal");
+  EXPECT_EQ(CountText(10000, "animal", "animaux"), "10000 animaux");
 }
 
 TEST(FormatReal, ResultsAreCutTo80Characters) {

@@ -607,6 +607,65 @@ TEST_F(Plot, BandAndCurveFollowTheLimitsDialog) {
   EXPECT_TRUE(stored.band.empty());
 }
 
+// The cloglog's band around the cloglog's curve; for the average of the
+// models, each curve's model of least AIC (the average has no curve of its
+// own); Fieller's band whatever the report's limits, its line saying so.
+TEST_F(Plot, BandOfTheCloglogAndOfTheModelOfLeastAic) {
+  AddCurve("Bliss",
+           {{49.057, 59, 6},
+            {52.991, 60, 13},
+            {56.911, 62, 18},
+            {60.842, 56, 28},
+            {64.759, 63, 52},
+            {68.691, 59, 53},
+            {72.611, 62, 61},
+            {76.542, 60, 60}},
+           false);
+  ScaleAxesFromData();
+  GraphSettings.confidenceBand = true;
+  LimitsDialog.method = 'W';
+  const GraphFits cloglog = GraphFitsOfSettings();
+  ASSERT_EQ(cloglog.curves.size(), 1u);
+  EXPECT_EQ(cloglog.band, "Limites fiducielles à 95 % (cloglog) ; sans témoin"_cp);
+  const PlottedFit& fit = cloglog.curves[0];
+  DoseResponseOptions options = LimitsOptions(LimitsDialog);
+  ASSERT_EQ(options.model, ToleranceModel::Cloglog);
+  const DoseResponseResult r = AnalyseDoseResponse(DoseGroupsOf(CurveAt(1)), options);
+  ASSERT_EQ(r.outcome, FitOutcome::Ok);
+  EXPECT_EQ(fit.line.model, ToleranceModel::Cloglog);
+  EXPECT_EQ(fit.line.logLc50, r.logLc50);
+  EXPECT_NEAR(FittedMortality(std::pow(10.0, r.logLc50), fit.line), 0.5, 1e-15);
+  const auto at = std::find(fit.band.mortalities.begin(), fit.band.mortalities.end(), 0.5);
+  ASSERT_NE(at, fit.band.mortalities.end());
+  const std::size_t i = static_cast<std::size_t>(at - fit.band.mortalities.begin());
+  EXPECT_EQ(fit.band.lowerLogs[i], r.lethal[1].lowerLog);
+  origin_ = DrawGraphInMemory();
+  const int row = ScreenY(0.5);
+  EXPECT_GT(CountSet(ScreenX(r.logLc50) - 1, row - 1, ScreenX(r.logLc50) + 1, row + 1), 0);
+  CloseGraph();
+
+  // Bliss's beetles are best fitted by the cloglog, Essai by the probit.
+  LimitsDialog.method = 'M';
+  const GraphFits best = GraphFitsOfSettings();
+  EXPECT_EQ(best.band, "Limites fiducielles à 95 % (plus petit AIC : cloglog) ; sans témoin"_cp);
+  EXPECT_EQ(best.curves[0].line.model, ToleranceModel::Cloglog);
+  EXPECT_EQ(best.curves[0].analysis.aic, r.aic);
+  AddEssai();
+  for (int k = 0; k < 2; ++k) GraphSelection.marks[k] = true;
+  const GraphFits each = GraphFitsOfSettings();
+  ASSERT_EQ(each.curves.size(), 2u);
+  EXPECT_EQ(each.curves[1].line.model, ToleranceModel::Probit);
+  EXPECT_EQ(each.band,
+            "Limites fiducielles à 95 % (plus petit AIC de chaque courbe) ; sans témoin"_cp);
+
+  LimitsDialog.method = 'P';
+  LimitsDialog.limits = 'V';
+  const GraphFits profile = GraphFitsOfSettings();
+  EXPECT_EQ(profile.band, "Limites fiducielles (Fieller) à 95 % (probit) ; sans témoin"_cp);
+  LimitsDialog.limits = 'F';
+  EXPECT_EQ(GraphFitsOfSettings().curves[1].band.lowerLogs, profile.curves[1].band.lowerLogs);
+}
+
 // A control with deaths: the curve is c + (1 - c) F of the analysis with
 // natural mortality, its band that analysis's, and the picture says so. At
 // the CL50 (on the scale the natural mortality spares) the curve stands at

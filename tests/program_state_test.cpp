@@ -129,7 +129,7 @@ void TypeTheRun(Harness& h) {
   h.keys.Type("\r");
   h.keys.Type("to\rsLISTE.OUT\r\x1b");  // "Toxico" with the means, saved
   h.keys.Type("fEtude\r\r\r");          // "Fich.param." to TOXICO.DAT
-  h.keys.Type("lL\r\r\r\r\r\r\r\r\x1b"); // "Limites" by the logit, its report left
+  h.keys.Type("lL\r\r\r\r\r\r\r\r\r\x1b"); // "Limites" by the logit, its report left
   h.keys.Type("\x1b");                   // out of "Calculs"
   h.keys.Type("g");                     // "Graphique" on the current curve ...
   h.keys.Type("tx");                    // ... "Trace", a key ends the drawing

@@ -18,6 +18,7 @@
 #include "engine/outcomes.h"
 #include "graph/plot_band.h"
 #include "tests/cl50_process.h"
+#include "tests/shell_output.h"
 #include "tests/test_support.h"
 #include "tests/xml_support.h"
 
@@ -26,22 +27,6 @@ namespace cl50 {
 namespace {
 
 const std::string Examples = std::string(CL50_SOURCE_DIR) + "/examples/";
-
-// What a command prints on its standard output.
-std::string OutputOf(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // The legend of ESSAI.DAT: the CL50 and its 95 % limits of `cl50 fit`
 // (29.23899, 23.01438, 37.23712), with a decimal comma.

@@ -10,6 +10,7 @@
 
 #include "model/data_location.h"
 #include "model/number_format.h"
+#include "model/text_file_settings.h"
 #include "platform/cp850.h"
 #include "platform/printer.h"
 #include "tests/harness.h"
@@ -162,6 +163,31 @@ TEST_F(ReportSave, TwoSavesToTheDefaultNameAccumulate) {
   ASSERT_TRUE(h.Run([] { ReportShow(""); }));
   EXPECT_EQ(FileBytes(dir / "EXEMPLE.OUT"), CrLfLines(3) + CrLfLines(3));
   EXPECT_EQ(ReportSaving.fileName, dir / "EXEMPLE.OUT");
+}
+
+// The heading of a report of the analyses goes first to the printer and
+// the file, whole (longer than a line), in the encoding of the file; the
+// screen shows the lines alone, and the next report has no heading until
+// it is given one.
+TEST_F(ReportSave, TheHeadingIsPrintedAndSavedNotShown) {
+  PrinterTargetScope printer(dir / "prn");
+  FillReport(2);
+  const std::string heading = "cl50 1.0, 2023-11-14T22:13:20Z, donn\x82" "es : " + std::string(90, 'x');
+  ReportSetHeading(heading);
+  TextFiles.encoding = TextEncoding::Utf8;
+  h.keys.Type("is\r");
+  EXPECT_FALSE(h.Run([] { ReportShow(""); }));
+  EXPECT_EQ(FirstVisibleLine(), 1);
+  EXPECT_EQ(FileBytes(dir / "prn"), heading + "\r\n" + CrLfLines(2));
+  EXPECT_EQ(FileBytes(dir / "EXEMPLE.OUT"), Cp850ToUtf8(heading) + "\r\n" + CrLfLines(2));
+  h.keys.Type("\x1b");
+  ASSERT_TRUE(h.Run([] { ReportShow(""); }));
+  EXPECT_EQ(Report.heading, "");  // released with the lines
+  ReportSetHeading(heading);
+  FillReport(1);  // ReportClear, as every listing starts
+  h.keys.Type("i\x1b");
+  ASSERT_TRUE(h.Run([] { ReportShow(""); }));
+  EXPECT_EQ(FileBytes(dir / "prn"), heading + "\r\n" + CrLfLines(2) + CrLfLines(1));
 }
 
 TEST_F(ReportSave, PromptOnRow25WithTheDefaultName) {

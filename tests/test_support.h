@@ -1,7 +1,8 @@
 #pragma once
 // Support shared by the test files: scratch directories, whole files as
 // bytes, lines joined with CR LF, environment variables set for one scope,
-// the printer pointed at a file, and a curve told apart by its fit results.
+// the printer pointed at a file, the provenance line of the outputs at a
+// fixed date, and a curve told apart by its fit results.
 // The scripted console is in tests/harness.h.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -28,6 +29,8 @@
 
 #include "engine/dose_groups.h"
 #include "model/curve.h"
+#include "platform/cp850.h"
+#include "reports/provenance.h"
 #include "tui/report.h"
 #include "platform/printer.h"
 
@@ -154,6 +157,23 @@ struct EnvironmentScope {
   EnvironmentScope(const EnvironmentScope&) = delete;
   EnvironmentScope& operator=(const EnvironmentScope&) = delete;
 };
+
+// The date SOURCE_DATE_EPOCH fixes for the outputs of a test that sets it.
+constexpr const char* TestEpoch = "1700000000";
+constexpr const char* TestEpochDate = "2023-11-14T22:13:20Z";
+
+// The first line of an output of the analyses made at TestEpoch from
+// `data` (UTF-8): "cl50 1.0 (...), 2023-11-14T22:13:20Z, données : a.TOX".
+inline std::string ProvenanceLineAtTestEpoch(const std::string& data) {
+  return "cl50 " + ProgramVersionText() + ", " + TestEpochDate + ", données : " + data;
+}
+
+// The bytes of a report of the analyses printed or saved at TestEpoch from
+// a table of curves of no known source: its heading, then its lines, each
+// with CR LF.
+inline std::string PrintedAnalysisReport(const std::vector<std::string>& lines) {
+  return Utf8ToCp850(ProvenanceLineAtTestEpoch("aucune")) + "\r\n" + CrLfJoined(lines);
+}
 
 // Points the printer channel at a target for one test.
 struct PrinterTargetScope {

@@ -71,7 +71,8 @@ std::string ListTitle(const std::string& mask, int columns, int cellWidth) {
 std::string ListTitle(const std::string& mask, const FileChoice& files) {
   const int cellWidth = static_cast<int>(files.cells[0].size()) + 2;
   if (files.leftOut == 0) return ListTitle(mask, files.columns, cellWidth);
-  const std::string note = " (" + std::to_string(files.leftOut) + " autres non affichés)"_cp;
+  const std::string note =
+      " (" + Utf8ToCp850(CountText(files.leftOut, "autre non affiché", "autres non affichés")) + ")";
   const int room = files.columns * cellWidth - static_cast<int>(note.size());
   return ListTitle(mask, 1, std::max(room, 0)) + note;
 }

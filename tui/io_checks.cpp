@@ -67,6 +67,15 @@ void ShowPrinterFailure() {
   if (code != 0 && code != PrinterStopped) ShowMessage(PrinterFailureText(code));
 }
 
+bool WriteCheckedLines(TextOutputFile& file, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    WriteTextLine(file, line);
+    CheckIo();
+    if (IoChecks.errorFlag) return false;
+  }
+  return true;
+}
+
 void CheckIo() {
   int code = TakeIoResult();
   IoChecks.errorFlag = code != 0;

@@ -4,6 +4,9 @@
 // IoChecks.errorFlag it closes what it opened, abandons the operation and returns.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/text_files.h"
 
 namespace cl50 {
 
@@ -28,6 +31,10 @@ std::string RangeText(const std::string& label, int16_t low, int16_t high);
 // Takes the pending result of the last file operation, sets IoChecks.errorFlag and
 // shows the message of a failure.
 void CheckIo();
+
+// Writes the lines, each with CR LF, running CheckIo after each; false
+// after the first failure (its message shown).
+bool WriteCheckedLines(TextOutputFile& file, const std::vector<std::string>& lines);
 
 // The French text of a result code ("Erreur non identifiée" for unknown codes).
 std::string IoErrorText(int code);

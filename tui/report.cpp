@@ -51,6 +51,7 @@ void ClearScreen() {
 void ReleaseLines() {
   for (auto& line : Report.lines) line.reset();
   Report.count = 0;
+  Report.heading.clear();
 }
 
 void MoveFirstLine(uint8_t scan, int& first) {
@@ -78,8 +79,8 @@ std::string_view LineBytes(int k) {
 }
 
 
-bool SendLine(int k) {
-  return PrinterWrite(LineBytes(k)) && PrinterWrite("\r\n") && PrinterFlush();
+bool SendText(std::string_view line) {
+  return PrinterWrite(line) && PrinterWrite("\r\n") && PrinterFlush();
 }
 
 // The save prompt's default: the data directory with the name and extension
@@ -128,6 +129,8 @@ void ResetReport() {
 }
 
 void ReportClear() { ReleaseLines(); }
+
+void ReportSetHeading(const std::string& cp850) { Report.heading = cp850; }
 
 void ReportAddLine(const std::string& text) {
   if (Report.count >= ReportMaxLines) return;
@@ -211,9 +214,9 @@ void ShowPrintingLine() {
 void ReportPrint() {
   ShowPrintingLine();
   PrinterTakeError();  // a failure of an earlier job is not this one's
-  bool sent = true;
+  bool sent = Report.heading.empty() || SendText(Report.heading);
   for (int k = 1; k <= Report.count && sent; ++k) {
-    sent = SendLine(k);
+    sent = SendText(LineBytes(k));
     if (sent && EscapeTyped()) break;
   }
   // Closing ends the job: a "|command" prints it now.
@@ -224,8 +227,8 @@ void ReportPrint() {
 void ReportSave(TextEncoding encoding) {
   TextOutputFile file;
   if (!OpenReportFile(file)) return;
-  for (int k = 1; k <= Report.count; ++k) {
-    WriteTextLine(file, EncodeText(LineBytes(k), encoding));
+  for (int k = Report.heading.empty() ? 1 : 0; k <= Report.count; ++k) {
+    WriteTextLine(file, EncodeText(k == 0 ? Report.heading : LineBytes(k), encoding));
     CheckIo();
     if (IoChecks.errorFlag) {
       CloseAfterFailure(file);

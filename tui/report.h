@@ -25,6 +25,10 @@ struct ReportLine {
 struct ReportBuffer {
   int16_t count = 0;
   std::unique_ptr<ReportLine> lines[ReportMaxLines];  // lines[0] is line 1
+  // A line that only the printer and the saved file get, before line 1,
+  // whole (CP850): the provenance of the reports of the analyses; empty for
+  // the listings, which print and save as they show.
+  std::string heading;
 
   bool operator==(const ReportBuffer&) const = default;
 };
@@ -58,6 +62,8 @@ void AppendToLine(std::string& line, const std::string& part);
 // number that widens its field) is kept apart from the column before by
 // one blank, so that two values never run together.
 void AppendColumn(std::string& line, const std::string& part);
+// Sets the heading of the report (see ReportBuffer), until it is cleared.
+void ReportSetHeading(const std::string& cp850);
 // Text of line k (1-based) as stored; empty outside 1..count.
 std::string ReportLineText(int k);
 
@@ -82,14 +88,16 @@ void ReportDrawPage(int first);
 // Reads one key and returns it, a letter a-z turned to upper case; an
 // extended key moves `first`.
 KeyEvent ReportHandleKey(int& first);
-// Sends every line and CR LF to the printer channel; a key read between two
-// lines that is Esc stops it. A channel that fails shows a message.
+// Sends the heading (when there is one) and every line, each with CR LF,
+// to the printer channel; a key read between two lines that is Esc stops
+// it. A channel that fails shows a message.
 void ReportPrint();
 // Row 25 while a print job runs: " Impression en cours...  Pressez <Esc>
 // pour arrêter ", shown at once.
 void ShowPrintingLine();
-// Asks for a file name and appends every line and CR LF to that file, the
-// lines in `encoding` (the report holds CP850).
+// Asks for a file name and appends the heading (when there is one) and every
+// line, each with CR LF, to that file, the lines in `encoding` (the report
+// holds CP850).
 void ReportSave(TextEncoding encoding);
 
 }  // namespace cl50

@@ -248,6 +248,30 @@ TEST(SlopeNotSignificant, NoFiniteLimits) {
   }
 }
 
+// A CLx taken from a result afterwards is the one the analysis gives when
+// asked for it, with natural mortality and heterogeneity too.
+TEST(LethalConcentrationAt, IsTheAnalysisOwnAtEveryPercent) {
+  DoseResponseOptions asked;
+  asked.percents = {0.5, 10, 50, 72.5, 99.9};
+  asked.heterogeneityThreshold = 1;  // heterogeneity applied
+  asked.control = {40, 4};
+  const std::vector<DoseGroup> groups = PointsNamed("bliss_beetles_cs2");
+  const DoseResponseResult full = AnalyseDoseResponse(groups, asked);
+  DoseResponseOptions fewer = asked;
+  fewer.percents = {50};
+  const DoseResponseResult one = AnalyseDoseResponse(groups, fewer);
+  ASSERT_EQ(one.outcome, FitOutcome::Ok);
+  ASSERT_TRUE(one.mortalityEstimated && one.basis.heterogeneityApplied);
+  for (const LethalConcentration& lc : full.lethal) {
+    const LethalConcentration at = LethalConcentrationAt(one, lc.percent, groups);
+    EXPECT_EQ(at.logConcentration, lc.logConcentration) << lc.percent;
+    EXPECT_EQ(at.standardError, lc.standardError) << lc.percent;
+    EXPECT_EQ(at.hasLimits, lc.hasLimits) << lc.percent;
+    EXPECT_EQ(at.lowerLog, lc.lowerLog) << lc.percent;
+    EXPECT_EQ(at.upper, lc.upper) << lc.percent;
+  }
+}
+
 struct BadOptions {
   const char* name;
   DoseResponseOptions options;
