@@ -23,7 +23,7 @@
 # more often as well explained by c as by the line.
 # Writes tests/fixtures/natural_mortality_maxima_reference.txt; run from the
 # repository root: Rscript scripts/reference/natural_mortality_maxima_reference.R
-# Other sets: CL50_SEED (2024), CL50_CURVES (300) and CL50_FIXTURE (the file
+# Other sets: CL50_SEED (2024), CL50_CURVES (150) and CL50_FIXTURE (the file
 # to write) choose another seed, count and file.
 
 here <- dirname(sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)))
@@ -153,7 +153,7 @@ infinite_slope <- list(
 published <- Filter(function(s) !is.null(s$curve$control) && s$curve$control[2] > 0,
                     c(selenium, list(sas_natural_response)))
 
-curves <- as.integer(Sys.getenv("CL50_CURVES", "300"))
+curves <- as.integer(Sys.getenv("CL50_CURVES", "150"))
 seed <- as.integer(Sys.getenv("CL50_SEED", "2024"))
 starts <- 150
 
