@@ -4,7 +4,10 @@
 // models within 4 times the probit's analysis, the profile-likelihood
 // limits of the three CLx within 20 times; comparing 10 curves of 10 points
 // (separate, parallel and common fits, tests, potencies, ratios) under
-// 200 µs.
+// 200 µs. With natural mortality, an ordinary curve (its low concentrations
+// dying no more often than its control) stays within 1.2 times the fit from
+// the control's mortality alone; a five-point curve whose first maximum is
+// in doubt, with its further starts, under 100 µs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,6 +56,25 @@ BENCHMARK_CAPTURE(AnalyseFiftyPoints, ProbitNaturalMortality, ToleranceModel::Pr
                   ControlGroup{40, 3});
 BENCHMARK_CAPTURE(AnalyseFiftyPoints, CloglogNaturalMortality, ToleranceModel::Cloglog,
                   ControlGroup{40, 3});
+
+// A five-point curve whose low concentrations die more often than its
+// control (12 of 41 against 6 of 36): the fit from the control's mortality
+// is in doubt and the further starts are fitted; the highest maximum lies
+// elsewhere (slope 5.81, c 0.35).
+void AnalyseCurveInDoubt(benchmark::State& state, ToleranceModel model) {
+  const std::vector<DoseGroup> groups = {{142.53541089516023, 41, 12}, {330.81968517069492, 41, 18},
+                                         {767.82087629393357, 41, 19}, {1782.0853005424708, 41, 17},
+                                         {4136.1574248129664, 41, 36}};
+  DoseResponseOptions options;
+  options.model = model;
+  options.control = {36, 6};
+  for (auto _ : state) {
+    DoseResponseResult r = AnalyseDoseResponse(groups, options);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK_CAPTURE(AnalyseCurveInDoubt, Probit, ToleranceModel::Probit);
+BENCHMARK_CAPTURE(AnalyseCurveInDoubt, Cloglog, ToleranceModel::Cloglog);
 
 // The three models' analyses of the same curve and their Akaike-weighted
 // CLx.

@@ -1,8 +1,10 @@
 #include "engine/dose_response.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace cl50 {
 
@@ -106,7 +108,7 @@ bool BandLine(const std::vector<LineGroup>& groups, StartLine& line) {
 
 // Least squares of F^-1 of the empirical mortality (k + 1/2) / (n + 1) on x,
 // corrected for a natural mortality c0 by Abbott's formula.
-StartLine FallbackLine(const std::vector<LineGroup>& groups, ToleranceModel model, double c0) {
+StartLine FallbackLine(std::span<const LineGroup> groups, ToleranceModel model, double c0) {
   double sx = 0, sy = 0, sxx = 0, sxy = 0;
   for (const LineGroup& g : groups) {
     const double floor = 0.5 / (g.total + 1.0);
@@ -141,7 +143,7 @@ void FillLethal(DoseResponseResult& r, const DoseResponseOptions& options,
 
 // Whether a fitted slope is zero for every purpose: over the whole range of
 // concentrations the line moves by less than FlatRise.
-bool IsFlat(const std::vector<LineGroup>& groups, double slope) {
+bool IsFlat(std::span<const LineGroup> groups, double slope) {
   double low = HUGE_VAL, high = -HUGE_VAL;
   for (const LineGroup& g : groups)
     if (g.line != ControlLine) low = std::min(low, g.x), high = std::max(high, g.x);
@@ -232,6 +234,252 @@ LineFit FitLineOf(const CurveData& data, ToleranceModel model, const StartLine& 
   return fit;
 }
 
+// --- the highest maximum with natural mortality ----------------------------------
+//
+// With natural mortality the likelihood is not concave and can have several
+// maxima: the deaths at the low concentrations explained by the line, or by
+// a larger c under a steeper line. Newton's iterations climb to the maximum
+// of the basin they start in, so that the fit from the control's mortality
+// can stop below the highest one.
+
+// A slope this many standard errors from 0, or more (the errors inflated by
+// the heterogeneity chi-square / df where it is above 1), is pinned down by
+// the data: the likelihood falls away steeply around the maximum found.
+// (On tens of thousands of seeded random curves with their controls, every
+// fit that stopped below the highest maximum with its slope farther out
+// than this had the group at the low end of its line dying more often than
+// the control, the other sign of doubt.)
+constexpr double SureSlopeErrors = 3.5;
+// Log-likelihoods closer than this (relative) are one maximum, as the
+// comparison of curves judges its maxima.
+constexpr double SameMaximum = 1e-9;
+// A maximum whose estimates' correlations leave a determinant below this is
+// not determined in every direction (a ridge towards an infinite slope, flat
+// to ten digits).
+constexpr double RidgeDeterminant = 1e-8;
+// A steep start rises by this much (in units of F^-1) over one spacing of
+// the concentrations.
+constexpr double SteepRise = 3;
+
+bool Reached(const LineFit& fit) { return fit.outcome == FitOutcome::Ok && !fit.covariance.empty(); }
+
+// A regular maximum of (a, b, c): reached, its slope not flat, and its
+// covariance determined in every direction.
+bool IsRegular(const LineFit& fit, std::span<const LineGroup> groups) {
+  if (!Reached(fit) || IsFlat(groups, fit.theta[1])) return false;
+  const std::vector<double>& v = fit.covariance;
+  double error[3];
+  for (int i = 0; i < 3; ++i) {
+    error[i] = std::sqrt(v[i * 4]);
+    if (!(error[i] > 0) || !std::isfinite(error[i])) return false;
+  }
+  auto r = [&](int i, int j) { return v[i * 3 + j] / (error[i] * error[j]); };
+  const double determinant = 1 - r(0, 1) * r(0, 1) - r(0, 2) * r(0, 2) - r(1, 2) * r(1, 2) +
+                             2 * r(0, 1) * r(0, 2) * r(1, 2);
+  return determinant > RidgeDeterminant;
+}
+
+// Whether the fit from the analysis's start may stop below the highest
+// maximum (the control first among the groups): it reached none; or its
+// slope lies within SureSlopeErrors of 0; or the groups at the low end of
+// its line (the lowest concentration when the slope is positive) died more
+// often than the control, so that their deaths may be natural ones under a
+// steeper line as well as the line's.
+bool InDoubt(std::span<const LineGroup> groups, const LineFit& fit) {
+  if (!Reached(fit)) return true;
+  const int df = static_cast<int>(groups.size()) - 3;
+  const double h = df > 0 ? PearsonChiSquare(groups, fit.mortality) / df : 1;
+  const double b = fit.theta[1];
+  if (!(b * b >= SureSlopeErrors * SureSlopeErrors * fit.covariance[4] * std::max(1.0, h)))
+    return true;
+  const std::span<const LineGroup> treated = groups.subspan(1);
+  double end = treated.front().x;
+  for (const LineGroup& g : treated) end = b > 0 ? std::min(end, g.x) : std::max(end, g.x);
+  std::int64_t killed = 0, total = 0;
+  for (const LineGroup& g : treated)
+    if (g.x == end) killed += g.killed, total += g.total;
+  const LineGroup& control = groups.front();
+  return killed * control.total > std::int64_t{control.killed} * total;
+}
+
+// The log-likelihood at theta = (a, b, c) without the binomial coefficients,
+// for comparing where fits ended; -inf where it is not finite.
+double LogLikelihoodAt(const LineModel& model, std::span<const double> theta) {
+  const double c = theta[2];
+  if (!(c > 0 && c < 1)) return -HUGE_VAL;
+  double sum = 0;
+  for (const LineGroup& g : model.groups) {
+    sum += g.line == ControlLine
+               ? ControlGroupTerms(g.total, g.killed, c).logLikelihood
+               : TreatedGroupTerms(model.tolerance, theta[0] + theta[1] * g.x, g.total, g.killed,
+                                   true, c)
+                     .logLikelihood;
+  }
+  return std::isfinite(sum) ? sum : -HUGE_VAL;
+}
+
+// k log p + (n - k) log(1 - p), a part with k = 0 or k = n taken as 0.
+double BinomialTerm(double killed, double total, double p) {
+  double sum = 0;
+  if (killed > 0) sum += killed * std::log(p);
+  if (killed < total) sum += (total - killed) * std::log1p(-p);
+  return sum;
+}
+
+// The same log-likelihood from a fit's mortalities, the groups in order.
+double LogLikelihoodOf(std::span<const LineGroup> groups, const std::vector<GroupMortality>& mortality) {
+  double sum = 0;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const LineGroup& g = groups[i];
+    if (g.killed > 0) sum += g.killed * std::log(mortality[i].dies);
+    if (g.killed < g.total) sum += (g.total - g.killed) * std::log(mortality[i].survives);
+  }
+  return std::isfinite(sum) ? sum : -HUGE_VAL;
+}
+
+// The highest limit of the log-likelihood (without the binomial
+// coefficients) as the slope runs to +inf or -inf, in closed form. The line
+// becomes a step at some concentration: the groups before it die with P =
+// c, c then their mortality pooled with the control's; the groups at it
+// with their own mortality (or c, when that is lower); the groups after it
+// with P = 1, so that they must all be dead (else the limit is -inf). Each
+// value is a limit along finite parameters: no maximum below the highest is
+// the highest maximum.
+double StepSupremum(std::span<const LineGroup> groups) {
+  const LineGroup& control = groups.front();
+  std::vector<LineGroup> treated(groups.begin() + 1, groups.end());
+  auto byX = [](const LineGroup& a, const LineGroup& b) { return a.x < b.x; };
+  if (!std::is_sorted(treated.begin(), treated.end(), byX))
+    std::sort(treated.begin(), treated.end(), byX);
+  const int m = static_cast<int>(treated.size());
+  double best = -HUGE_VAL;
+  for (const bool rising : {true, false}) {
+    auto at = [&](int i) -> const LineGroup& { return treated[rising ? i : m - 1 - i]; };
+    int last = -1;  // the last group, from this end, that is not all dead
+    for (int i = 0; i < m; ++i)
+      if (at(i).killed < at(i).total) last = i;
+    double killed = control.killed, total = control.total;
+    for (int i = 0; i <= m;) {
+      // The groups [i, j) at one concentration (none when i = m).
+      int j = i;
+      double k = 0, n = 0;
+      for (; j < m && at(j).x == at(i).x; ++j) k += at(j).killed, n += at(j).total;
+      if (j > last) {
+        const double c = killed / total;
+        const double step = n > 0 ? BinomialTerm(k, n, std::max(c, k / n)) : 0;
+        best = std::max(best, BinomialTerm(killed, total, c) + step);
+      }
+      if (i == m) break;
+      killed += k, total += n, i = j;
+    }
+  }
+  return std::isfinite(best) ? best : -HUGE_VAL;
+}
+
+// 1, 2, ..., 16, 20, 25, 31, ...: the numbers of groups tried as a plateau.
+int NextPlateau(int j) { return j < 16 ? j + 1 : j * 5 / 4; }
+
+// The further starts (a, b, c), from the treated groups and the control:
+// - each end of the curve as a plateau of natural mortality, for j = 1, 2,
+//   ... groups at that end leaving two or more: c is their mortality pooled
+//   with the control's, the line the least squares of F^-1 of the other
+//   groups' mortalities corrected for c by Abbott's formula; and at the low
+//   end also a steep line through the plateau's edge, its median at the
+//   first group above the plateau, rising by SteepRise to the next group;
+// - c at 5/12, 7/12, 9/12 and 11/12 of the way from the control's smoothed
+//   mortality to the highest treated mortality, each with the corrected line
+//   of all the groups.
+std::vector<std::array<double, 3>> FurtherStarts(std::vector<LineGroup> treated,
+                                                 const LineGroup& control, ToleranceModel model) {
+  std::sort(treated.begin(), treated.end(),
+            [](const LineGroup& a, const LineGroup& b) { return a.x < b.x; });
+  std::vector<std::array<double, 3>> starts;
+  const int m = static_cast<int>(treated.size());
+  const std::span<const LineGroup> all(treated);
+  const double z50 = ToleranceQuantile(model, 0.5);
+  for (const bool low : {true, false}) {
+    // The groups from that end: the i-th of them.
+    auto from = [&](int i) -> const LineGroup& { return treated[low ? i : m - 1 - i]; };
+    double killed = control.killed, total = control.total;
+    int pooled = 0;
+    for (int j = 1; j <= m - 2; j = NextPlateau(j)) {
+      for (; pooled < j; ++pooled) killed += from(pooled).killed, total += from(pooled).total;
+      // A plateau ends between two concentrations.
+      if (from(j - 1).x == from(j).x) continue;
+      const double c = (killed + 0.5) / (total + 1);
+      const StartLine line = FallbackLine(low ? all.subspan(j) : all.first(m - j), model, c);
+      starts.push_back({line.intercept, line.slope, c});
+      if (!low) continue;
+      const double edge = treated[j].x, spacing = treated[j + 1].x - edge;
+      if (!(spacing > 0)) continue;
+      const double slope = SteepRise / spacing;
+      starts.push_back({z50 - slope * edge, slope, c});
+    }
+  }
+  const double lowest = (control.killed + 0.5) / (control.total + 1.0);
+  double highest = 0;
+  for (const LineGroup& g : treated) highest = std::max(highest, static_cast<double>(g.killed) / g.total);
+  for (const double share : {5.0 / 12, 7.0 / 12, 9.0 / 12, 11.0 / 12}) {
+    const double c = lowest + (highest - lowest) * share;
+    const StartLine line = FallbackLine(all, model, c);
+    starts.push_back({line.intercept, line.slope, c});
+  }
+  return starts;
+}
+
+// The highest regular maximum of the curve with natural mortality (the
+// control first among the groups), from `first`, the fit from the
+// analysis's own start. When that fit is in doubt, or lies below the
+// likelihood's limit towards an infinite slope, the further starts are
+// fitted and the highest regular maximum is kept; `first` is kept unless
+// another lies higher (beyond SameMaximum). A fit that ends above the best
+// maximum without reaching one (the first fit among them) goes on once
+// from where it stopped. Where a fit still ends above every regular maximum
+// found, or the limit towards an infinite slope does, none of them is the
+// highest: the answer is the fit that ended highest, without a maximum, as
+// the first one is when it runs there itself; a first fit that reached no
+// regular maximum is kept as it is unless one lies above where it ended and
+// above that limit.
+LineFit HighestMortalityMaximum(const LineModel& model, LineFit first,
+                                const NewtonSettings& settings) {
+  const std::span<const LineGroup> groups = model.groups;
+  auto above = [](double a, double b) { return a > b + SameMaximum * (1 + std::fabs(b)); };
+  const bool firstRegular = IsRegular(first, groups);
+  const double firstValue = firstRegular ? LogLikelihoodOf(groups, first.mortality)
+                                         : LogLikelihoodAt(model, first.theta);
+  const double step = StepSupremum(groups);
+  if (firstRegular && !above(step, firstValue) && !InDoubt(groups, first)) return first;
+  LineFit regular, other;  // the best regular maximum, the highest other end
+  double regularValue = -HUGE_VAL, otherValue = firstRegular ? -HUGE_VAL : firstValue;
+  if (firstRegular) regular = first, regularValue = firstValue;
+  std::vector<std::array<double, 3>> starts =
+      FurtherStarts({groups.begin() + 1, groups.end()}, groups.front(), model.tolerance);
+  // A first fit that stopped short goes on from where it stopped.
+  if (!firstRegular && first.theta.size() == 3)
+    starts.insert(starts.begin(), {first.theta[0], first.theta[1], first.theta[2]});
+  for (const auto& start : starts) {
+    LineFit fit = FitLines(model, start, settings);
+    double value = LogLikelihoodAt(model, fit.theta);
+    if (!IsRegular(fit, groups) && above(value, regularValue) && above(value, otherValue)) {
+      fit = FitLines(model, fit.theta, settings);
+      value = LogLikelihoodAt(model, fit.theta);
+    }
+    if (IsRegular(fit, groups)) {
+      if (above(value, regularValue)) regular = std::move(fit), regularValue = value;
+    } else if (value > otherValue) {
+      other = std::move(fit), otherValue = value;
+    }
+  }
+  if (regularValue > -HUGE_VAL && !above(std::max(otherValue, step), regularValue)) return regular;
+  if (!firstRegular) return first;
+  // No regular maximum is the highest: the fit that ended highest (a flat
+  // line there is the analysis's flat line).
+  LineFit answer = otherValue > regularValue ? std::move(other) : std::move(regular);
+  if (answer.outcome != FitOutcome::Ok || !IsFlat(groups, answer.theta[1]))
+    answer.outcome = FitOutcome::NoConvergence;
+  return answer;
+}
+
 }  // namespace
 
 LineFit FitDoseLine(std::span<const DoseGroup> groups, ToleranceModel model,
@@ -301,7 +549,8 @@ DoseResponseResult AnalyseDoseResponse(std::span<const DoseGroup> groups,
     start = {line.intercept, line.slope};
   }
   const LineModel model{options.model, data.groups, OneLine, r.parameters};
-  const LineFit fit = FitLines(model, start, options.newton);
+  LineFit fit = FitLines(model, start, options.newton);
+  if (r.mortalityEstimated) fit = HighestMortalityMaximum(model, std::move(fit), options.newton);
   r.iterations = fit.iterations;
   r.intercept = fit.theta[0];
   r.slope = fit.theta[1];

@@ -14,6 +14,13 @@
 //   then it is estimated with a and b, the control entering the likelihood
 //   with P = c, and CLx are on the corrected scale: x % of the animals that
 //   natural mortality spares, log CLx = (F^-1(x/100) - a) / b.
+// - With natural mortality the likelihood can have several maxima (the
+//   deaths at the low concentrations the line's, or natural ones under a
+//   steeper line): the estimate is the highest regular maximum found from
+//   the control's mortality and, when that first maximum is in doubt,
+//   further starts. Where the likelihood climbs higher towards an infinite
+//   slope (a step, natural deaths before it and all animals dead after it)
+//   no maximum is the estimate: the analysis ends with NoConvergence.
 // - The covariance is the inverse of the expected (Fisher) information at
 //   the estimate, as a GLM reports it (the Newton iterations climb with the
 //   observed information, whose inverse differs by some per cent).

@@ -1,7 +1,8 @@
 # Helpers shared by the reference scripts of this folder: the published data
 # sets, exact maximum-likelihood fits of the probit, logit and complementary
-# log-log lines (with and without natural mortality), Fieller's limits, and
-# the fixture writer.
+# log-log lines (with and without natural mortality), the highest maximum of
+# a model with natural mortalities by many starts of optim, Fieller's limits,
+# and the fixture writer.
 #
 # Numbers are written with 17 significant digits, which gives back the same
 # double when read; every fit is made on the values as written, so that the
@@ -261,6 +262,153 @@ joint_mortality_model <- function(X, n, k, curve_of, curves, with_c, link) {
   }
   list(p = p, mc = mc, nn = nn, kk = kk, n0 = n0, k0 = k0, probs = probs, loglik = loglik,
        slopes = slopes, score = score, hessian = hessian, animals = sum(nn))
+}
+
+# --- the highest maximum of a model with natural mortalities, by many starts
+# of optim --------------------------------------------------------------------
+# One model of the comparison, or one curve alone (joint_mortality_model
+# above), with what keeps a search inside: every c_j in (0, 1), no
+# probability of 0 or 1 against the data.
+joint_model <- function(X, curves, with_c, link) {
+  n <- unlist(lapply(curves, function(s) s$curve$n))
+  k <- unlist(lapply(curves, function(s) s$curve$k))
+  curve_of <- rep(seq_along(curves), sapply(curves, function(s) length(s$curve$n)))
+  model <- joint_mortality_model(X, n, k, curve_of, curves, with_c, link)
+  model$inside <- function(th) {
+    cs <- th[model$p + seq_len(model$mc)]
+    if (model$mc > 0 && any(cs <= 0 | cs >= 1)) return(FALSE)
+    pr <- model$probs(th)
+    all(is.finite(pr$P)) && all(pr$P > 0 | model$kk == 0) && all(pr$Q > 0 | model$kk == model$nn)
+  }
+  model
+}
+
+# optim on u = (line parameters, logit c), from the natural parameters th.
+to_u <- function(model, th) c(th[1:model$p], qlogis(th[model$p + seq_len(model$mc)]))
+to_th <- function(model, u) c(u[1:model$p], plogis(u[model$p + seq_len(model$mc)]))
+
+climb <- function(model, th) {
+  nll <- function(u) {
+    th <- to_th(model, u)
+    if (!model$inside(th)) return(1e300)
+    -model$loglik(th)
+  }
+  ngr <- function(u) {
+    th <- to_th(model, u)
+    g <- model$score(th)
+    cs <- th[model$p + seq_len(model$mc)]
+    g[model$p + seq_len(model$mc)] <- g[model$p + seq_len(model$mc)] * cs * (1 - cs)
+    -g
+  }
+  o <- tryCatch(optim(to_u(model, th), nll, ngr, method = "BFGS",
+                      control = list(maxit = 2000, reltol = 1e-15)),
+                error = function(e) NULL)
+  if (is.null(o) || !is.finite(o$value) || o$value >= 1e300) return(NULL)
+  list(theta = to_th(model, o$par), loglik = -o$value)
+}
+
+# Newton's method with the step halved until it stays inside and does not
+# lose likelihood; the maximum and whether it is regular.
+polish <- function(model, th) {
+  for (i in 1:200) {
+    H <- model$hessian(th); g <- model$score(th)
+    step <- tryCatch(-solve(H, g), error = function(e) NULL)
+    if (is.null(step) || any(!is.finite(step))) break
+    l0 <- model$loglik(th); t <- 1
+    while (t > 1e-12 && (!model$inside(th + t * step) || model$loglik(th + t * step) < l0 - 1e-12))
+      t <- t / 2
+    if (t <= 1e-12) break
+    th <- th + t * step
+    if (max(abs(t * step) / pmax(abs(th), 1)) < 1e-15) break
+  }
+  H <- model$hessian(th); g <- model$score(th)
+  cs <- th[model$p + seq_len(model$mc)]
+  # A maximum is where Newton's step has come to nothing: on a ridge that
+  # rises towards an infinite slope it stays large.
+  last <- tryCatch(-solve(H, g), error = function(e) rep(Inf, length(th)))
+  # The observed information scaled to a unit diagonal: its smallest
+  # eigenvalue above 1e-8 of its largest, so that the maximum is determined
+  # in every direction (near a separation with natural mortality the
+  # likelihood can stay flat to ten digits along a ridge).
+  regular <- all(is.finite(H)) && all(diag(H) < 0) && max(abs(g)) < 1e-6 * model$animals &&
+    all(is.finite(last)) && max(abs(last) / pmax(abs(th), 1)) < 1e-6 &&
+    all(cs > 1e-9 & cs < 1 - 1e-9)
+  if (regular) {
+    d <- sqrt(-diag(H))
+    ev <- eigen(-H / outer(d, d), symmetric = TRUE, only.values = TRUE)$values
+    regular <- min(ev) > 1e-8 * max(ev)
+  }
+  # The analytic Hessian against the likelihood's numerical one.
+  if (regular) {
+    Hn <- optimHess(th, model$loglik, control = list(ndeps = rep(1e-6, length(th))))
+    regular <- max(abs(Hn - H)) < 1e-3 * max(abs(H))
+  }
+  list(theta = th, loglik = model$loglik(th), regular = regular)
+}
+
+# The best maximum from the given starts (natural parameters).
+best_maximum <- function(model, starts) {
+  best <- NULL
+  for (th in starts) {
+    if (!model$inside(th)) next
+    o <- climb(model, th)
+    if (!is.null(o) && (is.null(best) || o$loglik > best$loglik)) best <- o
+  }
+  if (is.null(best)) return(list(regular = FALSE))
+  polish(model, best$theta)
+}
+
+# A curve alone, with its own natural mortality when its control has deaths:
+# the best of optim from the GLM's line with the control's mortality, from
+# `count` random starts (the slope from a tenth to ten times the GLM's, log
+# LC50 moved by up to the span of the concentrations, c in 0.005..0.7) and
+# from `more` starts (a, b, c), polished.
+curve_line <- function(s, link, count, more = list()) {
+  cv <- s$curve
+  x <- log10(cv$conc)
+  has_c <- !is.null(cv$control) && cv$control[2] > 0
+  glm_line <- line_fit(x, cv$n, cv$k, link)
+  if (!has_c) {
+    return(list(regular = TRUE, theta = glm_line$theta, loglik = glm_line$loglik,
+                slope = glm_line$theta[2], log_lc50 = (quantile_of(0.5, link) - glm_line$theta[1]) /
+                  glm_line$theta[2], c = numeric(0)))
+  }
+  model <- joint_model(cbind(1, x), list(s), 1, link)
+  z50 <- quantile_of(0.5, link)
+  c0 <- (cv$control[2] + 0.5) / (cv$control[1] + 1)
+  starts <- list(c(glm_line$theta, c0))
+  span <- diff(range(x))
+  for (i in seq_len(count)) {
+    b <- glm_line$theta[2] * exp(runif(1, log(0.1), log(10)))
+    l <- (z50 - glm_line$theta[1]) / glm_line$theta[2] + runif(1, -span, span)
+    starts[[length(starts) + 1]] <- c(z50 - b * l, b, runif(1, 0.005, 0.7))
+  }
+  m <- best_maximum(model, c(starts, more))
+  m$slope <- m$theta[2]; m$log_lc50 <- (z50 - m$theta[1]) / m$theta[2]; m$c <- m$theta[3]
+  m
+}
+
+# A seeded random curve with its control, for the scripts' random sets (R's
+# default generators: Mersenne-Twister, Inversion, Rejection): 4 to 8
+# concentrations spaced by 0.15..0.5 in log10 from a lowest log10
+# concentration in -1..3; a probit tolerance distribution with its mean
+# anywhere over the tested range and sigma in 0.08..0.8; every group the same
+# size, 10..50 animals; a natural mortality uniform in `mortality`; a control
+# of 10..50 animals whose deaths, like the groups', are drawn from the
+# binomial distribution (a control without deaths gives the curve no natural
+# mortality).
+random_curve <- function(name, mortality = c(0.02, 0.3)) {
+  m <- sample(4:8, 1)
+  spacing <- runif(1, 0.15, 0.5)
+  x <- runif(1, -1, 3) + spacing * (0:(m - 1))
+  conc <- as_written(10^x)
+  mu <- runif(1, min(x), max(x))
+  sigma <- runif(1, 0.08, 0.8)
+  c0 <- runif(1, mortality[1], mortality[2])
+  n <- rep(sample(10:50, 1), m)
+  n0 <- sample(10:50, 1)
+  p <- c0 + (1 - c0) * pnorm((log10(conc) - mu) / sigma)
+  list(name = name, curve = curve(conc, n, rbinom(m, n, p), control = c(n0, rbinom(1, n0, c0))))
 }
 
 # Fieller's limits of theta = N / D by the roots of

@@ -23,12 +23,6 @@ namespace {
 
 constexpr const char* Fixture = "dose_response_reference.txt";
 
-ControlGroup ControlOf(const FixtureSet& set) {
-  const FixtureLine* line = set.Find("control");
-  if (line == nullptr) return {};
-  return {static_cast<int>(line->Number(0)), static_cast<int>(line->Number(1))};
-}
-
 // The percentages of the lcx lines that follow the first limits line.
 std::vector<double> PercentsOf(const std::vector<FixtureLine>& lines, size_t begin, size_t end) {
   std::vector<double> percents;

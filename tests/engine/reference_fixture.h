@@ -108,6 +108,13 @@ inline std::vector<DoseGroup> PointsOf(const std::vector<FixtureLine>& lines, si
   return points;
 }
 
+// The set's control (its first "control" line), or none.
+inline ControlGroup ControlOf(const FixtureSet& set) {
+  const FixtureLine* line = set.Find("control");
+  if (line == nullptr) return {};
+  return {static_cast<int>(line->Number(0)), static_cast<int>(line->Number(1))};
+}
+
 inline ToleranceModel ModelNamed(const std::string& name) {
   if (name == "cloglog") return ToleranceModel::Cloglog;
   return name == "logit" ? ToleranceModel::Logit : ToleranceModel::Probit;
