@@ -1,7 +1,5 @@
 #include "platform/figure_library.h"
 
-#include <dlfcn.h>
-
 #include "platform/library_symbols.h"
 
 namespace cl50 {
@@ -28,19 +26,10 @@ bool BindAll(void* handle, FigureFunctions& f) {
 const FigureFunctions* LoadFigureLibrary() {
   if (Library.tried) return Library.handle != nullptr ? &Library.functions : nullptr;
   Library.tried = true;
-  // Kept loaded for the rest of the run: glib and fontconfig are not made
-  // to be unloaded. The symbols of cairo and glib are found through the
-  // libraries this one needs.
-  void* handle = dlopen(FigureLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return nullptr;
-  FigureFunctions functions;
-  if (!BindAll(handle, functions)) {
-    dlclose(handle);
-    return nullptr;
-  }
-  Library.handle = handle;
-  Library.functions = functions;
-  return &Library.functions;
+  // The symbols of cairo and glib are found through the libraries this one
+  // needs.
+  Library.handle = OpenLibrary(FigureLibraryName, Library.functions, BindAll);
+  return Library.handle != nullptr ? &Library.functions : nullptr;
 }
 
 const FigureFunctions& FigureLibrary() { return Library.functions; }

@@ -64,18 +64,8 @@ void IgnoreX11Errors() {
 
 const SdlFunctions* LoadSdl() {
   if (Library.handle != nullptr) return &Library.functions;
-  // Kept loaded for the rest of the run: SDL and the X11 libraries behind
-  // it are not made to be unloaded.
-  void* handle = dlopen(SdlLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return nullptr;
-  SdlFunctions functions;
-  if (!BindAll(handle, functions)) {
-    dlclose(handle);
-    return nullptr;
-  }
-  Library.handle = handle;
-  Library.functions = functions;
-  return &Library.functions;
+  Library.handle = OpenLibrary(SdlLibraryName, Library.functions, BindAll);
+  return Library.handle != nullptr ? &Library.functions : nullptr;
 }
 
 }  // namespace cl50
