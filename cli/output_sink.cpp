@@ -61,6 +61,15 @@ void WriteOutput(OutputSink& sink, std::string_view text) {
   if (sink.pending.size() >= BlockSize) Flush(sink);
 }
 
+void WriteCp850Lines(OutputSink& sink, std::span<const std::string> lines) {
+  // The converted text holds no control character for a terminal to obey.
+  for (const std::string& line : lines) {
+    AppendCp850AsVisibleUtf8(sink.pending, line);
+    sink.pending += '\n';
+  }
+  if (sink.pending.size() >= BlockSize) Flush(sink);
+}
+
 bool CloseOutput(OutputSink& sink) {
   Flush(sink);
   bool ok = !sink.failed;

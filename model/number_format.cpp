@@ -179,29 +179,37 @@ bool QuickRoundedDigits(double x, int d, uint64_t& rounded) {
   return true;
 }
 
-// The text of FixedForm from its rounded digits, after `blanks` blanks.
-std::string FixedText(bool negative, uint64_t rounded, int d, int blanks = 0) {
+// The text of FixedForm from its rounded digits, after `blanks` blanks
+// (FormatReal's, at most 40), added at the end of `out`: built in a buffer,
+// appended once.
+void AppendFixedText(std::string& out, bool negative, uint64_t rounded, int d, int blanks = 0) {
   char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits, rounded).ptr;
+  char* const end = std::to_chars(digits, digits + sizeof digits, rounded).ptr;
   const int count = static_cast<int>(end - digits);
-  std::string text;
-  text.reserve(static_cast<std::size_t>(blanks + std::max(count, d + 1) + 2));
-  text.append(static_cast<std::size_t>(blanks), ' ');
-  if (negative) text += '-';
+  // 40 blanks, the sign, 19 digits, the point and 18 decimals at most.
+  char text[96];
+  char* to = std::fill_n(text, std::clamp(blanks, 0, 40), ' ');
+  if (negative) *to++ = '-';
   if (count <= d) {
-    text += '0';
+    *to++ = '0';
     if (d > 0) {
-      text += '.';
-      text.append(static_cast<std::size_t>(d - count), '0');
-      text.append(digits, end);
+      *to++ = '.';
+      to = std::fill_n(to, d - count, '0');
+      to = std::copy(digits, end, to);
     }
-    return text;
+  } else {
+    to = std::copy(digits, end - d, to);
+    if (d > 0) {
+      *to++ = '.';
+      to = std::copy(end - d, end, to);
+    }
   }
-  text.append(digits, digits + count - d);
-  if (d > 0) {
-    text += '.';
-    text.append(digits + count - d, end);
-  }
+  out.append(text, to);
+}
+
+std::string FixedText(bool negative, uint64_t rounded, int d) {
+  std::string text;
+  AppendFixedText(text, negative, rounded, d);
   return text;
 }
 
@@ -239,10 +247,11 @@ std::string FixedForm(double x, int d) {
 }
 
 // Blanks the zeros after the decimal point from the right end, and the point
-// itself when only zeros followed it; the width stays.
-void BlankTrailingZeros(std::string& text) {
+// itself when only zeros followed it, in the text from `start` on; the
+// width stays.
+void BlankTrailingZeros(std::string& text, std::size_t start) {
   std::size_t point = text.rfind('.');
-  if (point == std::string::npos || point + 1 == text.size()) return;
+  if (point == std::string::npos || point < start || point + 1 == text.size()) return;
   for (std::size_t i = point + 1; i < text.size(); ++i) {
     if (text[i] < '0' || text[i] > '9') return;
   }
@@ -254,28 +263,40 @@ void BlankTrailingZeros(std::string& text) {
 }  // namespace
 
 std::string FormatReal(double x, const NumberFormatSettings& f) {
-  if (x == 0 && !f.writeNullValues) return Replicate(' ', f.totalWidth);
+  std::string text;
+  AppendFormattedReal(text, x, f);
+  return text;
+}
+
+void AppendFormattedReal(std::string& out, double x, const NumberFormatSettings& f) {
+  if (x == 0 && !f.writeNullValues) {
+    out += Replicate(' ', f.totalWidth);
+    return;
+  }
   if (f.floatingNotation) {
     int width = f.totalWidth - 1;
-    return Cut(" " + PadLeft(ScientificText(x, width - 8), width));
+    out += Cut(" " + PadLeft(ScientificText(x, width - 8), width));
+    return;
   }
   int d = std::clamp<int>(f.digitsAfter, 0, static_cast<int>(MaxTextLength));
-  std::string text;
+  const std::size_t start = out.size();
   if (uint64_t rounded = 0; f.totalWidth <= 40 && QuickRoundedDigits(x, d, rounded)) {
-    // The text and its blanks in one string: PadLeft(FixedForm(x, d)).
+    // The text and its blanks at once: PadLeft(FixedForm(x, d)).
     const int length = FixedWidth(x < 0, rounded, d);
-    text = FixedText(x < 0, rounded, d, std::max(0, f.totalWidth - length));
+    AppendFixedText(out, x < 0, rounded, d, std::max(0, f.totalWidth - length));
   } else {
-    text = PadLeft(FixedForm(x, d), f.totalWidth);
+    out += PadLeft(FixedForm(x, d), f.totalWidth);
   }
-  if (!f.writeTrailingZeros && d > 0) BlankTrailingZeros(text);
-  return Cut(std::move(text));
+  if (!f.writeTrailingZeros && d > 0) BlankTrailingZeros(out, start);
+  if (out.size() - start > MaxTextLength) out.resize(start + MaxTextLength);
 }
 
 std::string FormatInteger(int16_t n, const NumberFormatSettings& format) {
   int width = format.digitsBefore + 2;
   if (n == 0 && !format.writeNullValues) return Replicate(' ', width);
-  return PadLeft(std::to_string(n), width);
+  char digits[8];
+  char* const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  return PadLeft(std::string(digits, static_cast<std::size_t>(end - digits)), width);
 }
 
 std::string CountText(long count, const char* singular, const char* plural) {
@@ -314,11 +335,8 @@ std::string Replicate(char ch, int count) {
 std::string PadRight(const std::string& s, int width) {
   const std::size_t length = std::min(s.size(), MaxTextLength);
   if (width <= static_cast<int>(length)) return s.substr(0, length);
-  const std::size_t total = std::min<std::size_t>(width, MaxTextLength);
-  std::string text;
-  text.reserve(total);
-  text.append(s, 0, length);
-  text.append(total - length, ' ');
+  std::string text(std::min<std::size_t>(width, MaxTextLength), ' ');
+  std::memcpy(text.data(), s.data(), length);
   return text;
 }
 
@@ -328,10 +346,8 @@ std::string PadLeft(const std::string& s, int width) {
   // The blanks first, as many as fit, then what of `s` still fits.
   const std::size_t blanks = std::min<std::size_t>(width - length, MaxTextLength);
   const std::size_t total = std::min(blanks + length, MaxTextLength);
-  std::string text;
-  text.reserve(total);
-  text.append(blanks, ' ');
-  text.append(s, 0, total - blanks);
+  std::string text(total, ' ');
+  std::memcpy(text.data() + blanks, s.data(), total - blanks);
   return text;
 }
 

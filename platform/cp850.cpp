@@ -106,6 +106,11 @@ bool DecodeUtf8(std::string_view text, std::size_t& i, char32_t& codePoint) {
 std::string Utf8ToCp850(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
+  AppendUtf8AsCp850(out, utf8);
+  return out;
+}
+
+void AppendUtf8AsCp850(std::string& out, std::string_view utf8) {
   for (size_t i = 0; i < utf8.size();) {
     // ASCII, most of any text, as it is.
     std::size_t run = i;
@@ -121,7 +126,6 @@ std::string Utf8ToCp850(std::string_view utf8) {
     uint8_t b;
     if (UnicodeToCp850(cp, b)) out += static_cast<char>(b);
   }
-  return out;
 }
 
 std::string CodePointToUtf8(char32_t codePoint) {
@@ -249,26 +253,31 @@ const std::array<VisibleByte, 256>& VisibleBytes() {
 
 void AppendCp850AsVisibleUtf8(std::string& out, std::string_view cp850) {
   const std::array<VisibleByte, 256>& table = VisibleBytes();
-  const std::size_t size = cp850.size();
-  // Room for the longest text, four bytes a byte, cut back at the end.
-  const std::size_t start = out.size();
-  out.resize(start + 4 * size);
-  char* to = out.data() + start;
-  std::size_t i = 0;
-  while (i < size) {
-    // Printable ASCII, most of a report, eight bytes at a time.
-    std::size_t run = i;
-    while (size - run >= 8 && AllPrintableAscii(cp850.data() + run)) run += 8;
-    while (run < size && static_cast<unsigned char>(cp850[run] - 0x20) < 0x5F) ++run;
-    std::memcpy(to, cp850.data() + i, run - i);
-    to += run - i;
-    for (i = run; i < size && static_cast<unsigned char>(cp850[i] - 0x20) >= 0x5F; ++i) {
-      const VisibleByte& v = table[static_cast<unsigned char>(cp850[i])];
-      std::memcpy(to, v.bytes, sizeof v.bytes);  // all four: the next ones overwrite the rest
-      to += v.length;
+  // A piece at a time (a report line is one) into a buffer that holds its
+  // longest text, four bytes a byte, then appended once: `out` is neither
+  // filled ahead nor cut back.
+  constexpr std::size_t Piece = 128;
+  char buffer[4 * Piece];
+  for (std::size_t start = 0; start < cp850.size(); start += Piece) {
+    const std::string_view piece = cp850.substr(start, Piece);
+    const std::size_t size = piece.size();
+    char* to = buffer;
+    std::size_t i = 0;
+    while (i < size) {
+      // Printable ASCII, most of a report, eight bytes at a time.
+      std::size_t run = i;
+      while (size - run >= 8 && AllPrintableAscii(piece.data() + run)) run += 8;
+      while (run < size && static_cast<unsigned char>(piece[run] - 0x20) < 0x5F) ++run;
+      std::memcpy(to, piece.data() + i, run - i);
+      to += run - i;
+      for (i = run; i < size && static_cast<unsigned char>(piece[i] - 0x20) >= 0x5F; ++i) {
+        const VisibleByte& v = table[static_cast<unsigned char>(piece[i])];
+        std::memcpy(to, v.bytes, sizeof v.bytes);  // all four: the next ones overwrite the rest
+        to += v.length;
+      }
     }
+    out.append(buffer, static_cast<std::size_t>(to - buffer));
   }
-  out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::string Cp850ToVisibleUtf8(std::string_view cp850) {

@@ -28,6 +28,8 @@ std::string CodePointToUtf8(char32_t codePoint);
 
 // Whole strings. Characters without a CP850 byte are dropped.
 std::string Utf8ToCp850(std::string_view utf8);
+// The same, added at the end of `out`.
+void AppendUtf8AsCp850(std::string& out, std::string_view utf8);
 std::string Cp850ToUtf8(std::string_view cp850);
 
 // A UTF-8 text with its control characters shown as visible escapes, so

@@ -40,21 +40,39 @@ std::string ScientificCell(double x, int width) {
 
 }  // namespace
 
-std::string ReportNumber(const ReportLayout& l, double x) {
-  std::string fixed = FormatReal(x, l.format);
-  if (l.format.floatingNotation || x == 0 || !std::isfinite(x)) return fixed;
+void AppendReportNumber(std::string& out, const ReportLayout& l, double x) {
+  const std::size_t start = out.size();
+  AppendFormattedReal(out, x, l.format);
+  if (l.format.floatingNotation || x == 0 || !std::isfinite(x)) return;
   // A value never vanishes into 0.0000, nor widens its column: one blank
   // at least stays before the digits.
-  std::size_t first = 0, end = fixed.size();
-  while (first < end && fixed[first] == ' ') ++first;
-  while (end > first && fixed[end - 1] == ' ') --end;
-  const std::string_view digits = std::string_view(fixed).substr(first, end - first);
-  if (!ShowsAsZero(digits) && static_cast<int>(digits.size()) < l.width) return fixed;
-  return ScientificCell(x, l.width);
+  std::size_t first = start, end = out.size();
+  while (first < end && out[first] == ' ') ++first;
+  while (end > first && out[end - 1] == ' ') --end;
+  const std::string_view digits = std::string_view(out).substr(first, end - first);
+  if (!ShowsAsZero(digits) && static_cast<int>(digits.size()) < l.width) return;
+  out.resize(start);
+  out += ScientificCell(x, l.width);
+}
+
+std::string ReportNumber(const ReportLayout& l, double x) {
+  std::string text;
+  AppendReportNumber(text, l, x);
+  return text;
+}
+
+void AppendNumberColumn(std::string& line, const ReportLayout& l, double x) {
+  // AppendColumn(line, ReportNumber(l, x)) without the number's own string.
+  const std::size_t start = line.size();
+  AppendReportNumber(line, l, x);
+  if (start > 0 && line.size() > start && line[start - 1] != ' ' && line[start] != ' ')
+    line.insert(start, 1, ' ');
+  if (line.size() > static_cast<std::size_t>(ReportLineWidth)) line.resize(ReportLineWidth);
 }
 
 std::string WithUnit(const ReportLayout& l, const char* utf8Heading) {
-  const std::string heading = Utf8ToCp850(utf8Heading);
+  std::string heading = Utf8ToCp850(utf8Heading);
+  if (l.unit.empty()) return heading;
   const std::string unit = Trim(l.unit);
   return unit.empty() ? heading : heading + " (" + unit + ")";
 }
@@ -62,22 +80,33 @@ std::string WithUnit(const ReportLayout& l, const char* utf8Heading) {
 std::string ReportCount(const ReportLayout& l, long n, int width) {
   const bool small =
       n >= std::numeric_limits<int16_t>::min() && n <= std::numeric_limits<int16_t>::max();
-  return PadLeft(small ? FormatInteger(static_cast<int16_t>(n), l.format) : std::to_string(n),
-                 width);
+  std::string text = small ? FormatInteger(static_cast<int16_t>(n), l.format) : std::to_string(n);
+  return static_cast<int>(text.size()) < width ? PadLeft(text, width) : text;
 }
 
-std::string ReportLabel(const ReportLayout& l, const char* utf8Label) {
-  // Room for the numbers that follow, in one string.
+std::string ReportLineStart(const ReportLayout& l) {
   std::string line;
   line.reserve(ReportLineWidth);
   line += l.rules.margin;
-  line += PadRight(Utf8ToCp850(utf8Label), ReportLabelWidth);
+  return line;
+}
+
+std::string ReportLabel(const ReportLayout& l, const char* utf8Label) {
+  // The label padded to its column as PadRight pads it.
+  std::string line = ReportLineStart(l);
+  const std::size_t start = line.size();
+  AppendUtf8AsCp850(line, utf8Label);
+  const std::size_t length = line.size() - start;
+  if (length < ReportLabelWidth) line.append(ReportLabelWidth - length, ' ');
+  if (length > ReportLineWidth) line.resize(start + ReportLineWidth);
   line += "= ";
   return line;
 }
 
 std::string ReportText(const ReportLayout& l, const char* utf8) {
-  return l.rules.margin + Utf8ToCp850(utf8);
+  std::string line = ReportLineStart(l);
+  AppendUtf8AsCp850(line, utf8);
+  return line;
 }
 
 std::string ShortDecimal(double x) {
@@ -98,7 +127,8 @@ std::string ReportPercent(double fraction) {
 }
 
 void AddEstimateHeading(std::vector<std::string>& out, const ReportLayout& l) {
-  std::string heading = l.rules.margin + std::string(ReportLabelWidth + 2, ' ');
+  std::string heading = ReportLineStart(l);
+  heading.append(ReportLabelWidth + 2, ' ');
   AppendColumn(heading, PadLeft("Valeur", l.width));
   AppendColumn(heading, PadLeft("Erreur type", l.width));
   out.push_back(std::move(heading));
@@ -107,8 +137,8 @@ void AddEstimateHeading(std::vector<std::string>& out, const ReportLayout& l) {
 void AddEstimate(std::vector<std::string>& out, const ReportLayout& l, const char* utf8Label,
                  double value, double error) {
   std::string line = ReportLabel(l, utf8Label);
-  AppendColumn(line, ReportNumber(l, value));
-  AppendColumn(line, ReportNumber(l, error));
+  AppendNumberColumn(line, l, value);
+  AppendNumberColumn(line, l, error);
   out.push_back(std::move(line));
 }
 
@@ -180,9 +210,9 @@ void AddAnalysedCounts(std::vector<std::string>& out, const ReportLayout& l,
 
 void AddSlopeSignificance(std::vector<std::string>& out, const ReportLayout& l, double g) {
   std::string line = ReportLabel(l, "g");
-  AppendColumn(line, ReportNumber(l, g));
+  AppendNumberColumn(line, l, g);
   out.push_back(std::move(line));
-  if (!(g < 1)) out.push_back(l.rules.margin + UndefinedLimitsText());
+  if (!(g < 1)) out.push_back(ReportLineStart(l) + UndefinedLimitsText());
 }
 
 }  // namespace cl50

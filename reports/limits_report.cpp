@@ -19,10 +19,13 @@ namespace {
 void AddMethod(std::vector<std::string>& out, const ReportLayout& l,
                std::span<const DoseGroup> groups, const DoseResponseOptions& options,
                const DoseResponseResult& r, bool profile) {
-  out.push_back(
-      l.rules.margin + ModelText(options.model) +
-      (profile ? ", limites de vraisemblance à "_cp : ", limites fiducielles (Fieller) à "_cp) +
-      ReportPercent(options.level));
+  static const std::string likelihood = ", limites de vraisemblance à "_cp;
+  static const std::string fiducial = ", limites fiducielles (Fieller) à "_cp;
+  std::string line = ReportLineStart(l);
+  line += ModelText(options.model);
+  line += profile ? likelihood : fiducial;
+  line += ReportPercent(options.level);
+  out.push_back(std::move(line));
   out.push_back(ReportText(l, CovarianceText));
   AddAnalysedCounts(out, l, groups, options.control, r);
 }
@@ -40,7 +43,8 @@ void AddEstimates(std::vector<std::string>& out, const ReportLayout& l,
 void AddGroups(std::vector<std::string>& out, const ReportLayout& l, std::span<const DoseGroup> groups,
                const DoseResponseOptions& options, const DoseResponseResult& r) {
   out.push_back(l.rules.doubleRule);
-  std::string heading = l.rules.margin + "N°"_cp;
+  static const std::string number = "N°"_cp;
+  std::string heading = ReportLineStart(l) + number;
   AppendColumn(heading, PadLeft("log Conc.", l.width));
   AppendColumn(heading, PadLeft("Animaux", ReportCountWidth));
   AppendColumn(heading, PadLeft("Morts", ReportCountWidth));
@@ -49,7 +53,7 @@ void AddGroups(std::vector<std::string>& out, const ReportLayout& l, std::span<c
   out.push_back(l.rules.rule);
   for (const GroupFit& g : r.groups) {
     const bool control = g.index < 0;
-    std::string line = l.rules.margin;
+    std::string line = ReportLineStart(l);
     if (control) {
       line += " T" + std::string(l.width, ' ');
       AppendColumn(line, ReportCount(l, options.control.total, ReportCountWidth));
@@ -57,13 +61,13 @@ void AddGroups(std::vector<std::string>& out, const ReportLayout& l, std::span<c
     } else {
       const DoseGroup& d = groups[g.index];
       line += PadLeft(std::to_string(g.index + 1), 2);
-      AppendColumn(line, ReportNumber(l, std::log10(d.concentration)));
+      AppendNumberColumn(line, l, std::log10(d.concentration));
       AppendColumn(line, ReportCount(l, d.total, ReportCountWidth));
       AppendColumn(line, ReportCount(l, d.killed, ReportCountWidth));
     }
-    AppendColumn(line, ReportNumber(l, g.observed));
-    AppendColumn(line, ReportNumber(l, g.fitted));
-    AppendColumn(line, ReportNumber(l, g.chiSquare));
+    AppendNumberColumn(line, l, g.observed);
+    AppendNumberColumn(line, l, g.fitted);
+    AppendNumberColumn(line, l, g.chiSquare);
     out.push_back(std::move(line));
   }
   out.push_back(l.rules.doubleRule);
@@ -92,12 +96,12 @@ void AddModelAnalysis(std::vector<std::string>& out, const ReportLayout& l,
                       const DoseResponseResult& r, const ProfileLimitsResult* profile,
                       bool pointOnward) {
   if (r.outcome != FitOutcome::Ok) {
-    out.push_back(l.rules.margin + SentenceOf(r.outcome));
+    out.push_back(ReportLineStart(l) + SentenceOf(r.outcome));
     out.push_back(l.rules.doubleRule);
     return;
   }
   AddMethod(out, l, groups, options, r, profile != nullptr);
-  if (r.fewPartialMortalities) out.push_back(l.rules.margin + FewPartialMortalitiesText());
+  if (r.fewPartialMortalities) out.push_back(ReportLineStart(l) + FewPartialMortalitiesText());
   if (pointOnward) out.push_back(ReportText(l, "Voir plus bas l'estimation sans modèle"));
   out.push_back(l.rules.doubleRule);
   AddEstimates(out, l, options, r);
@@ -110,7 +114,7 @@ void AddModelAnalysis(std::vector<std::string>& out, const ReportLayout& l,
   } else {
     // The profile's limits do not rest on g: it is given, its verdict is not.
     std::string line = ReportLabel(l, "g");
-    AppendColumn(line, ReportNumber(l, r.g));
+    AppendNumberColumn(line, l, r.g);
     out.push_back(std::move(line));
   }
   out.push_back(l.rules.doubleRule);

@@ -20,7 +20,7 @@ std::string Plain(const ReportLayout& l, double x) { return Trim(ReportNumber(l,
 void AddValue(std::vector<std::string>& out, const ReportLayout& l, const char* label, double value,
               const std::string& note = "") {
   std::string line = ReportLabel(l, label);
-  AppendColumn(line, ReportNumber(l, value));
+  AppendNumberColumn(line, l, value);
   AppendToLine(line, note);
   out.push_back(line);
 }
@@ -65,13 +65,13 @@ void AddEstimateRows(std::vector<std::string>& out, const ReportLayout& l, const
   std::string row = l.rules.margin + PadRight(lc50, nameWidth);
   AppendColumn(logRow, ReportNumber(l, r.logLc50));
   AppendColumn(logRow, ReportNumber(l, r.standardError));
-  AppendColumn(row, ReportNumber(l, r.lc50));
+  AppendNumberColumn(row, l, r.lc50);
   AppendColumn(row, std::string(static_cast<std::size_t>(l.width), ' '));
   if (r.limitsDefined) {
     AppendColumn(logRow, ReportNumber(l, r.logLower));
     AppendColumn(logRow, ReportNumber(l, r.logUpper));
-    AppendColumn(row, ReportNumber(l, r.lower));
-    AppendColumn(row, ReportNumber(l, r.upper));
+    AppendNumberColumn(row, l, r.lower);
+    AppendNumberColumn(row, l, r.upper);
   }
   out.push_back(logRow);
   out.push_back(TrimRight(row));
@@ -103,12 +103,12 @@ void AddGroupTable(std::vector<std::string>& out, const ReportLayout& l, const S
     std::string line = l.rules.margin + ReportNumber(l, g.logConcentration);
     AppendColumn(line, ReportCount(l, g.total, ReportCountWidth));
     AppendColumn(line, ReportCount(l, g.killed, ReportCountWidth));
-    AppendColumn(line, ReportNumber(l, g.observed));
-    AppendColumn(line, ReportNumber(l, g.smoothed));
-    if (withControl) AppendColumn(line, ReportNumber(l, g.adjusted));
+    AppendNumberColumn(line, l, g.observed);
+    AppendNumberColumn(line, l, g.smoothed);
+    if (withControl) AppendNumberColumn(line, l, g.adjusted);
     const int k = static_cast<int>(i);
     if (trimmed && k > r.lowerGroup && k < r.upperGroup)
-      AppendColumn(line, ReportNumber(l, (g.adjusted - r.trim) / (1 - 2 * r.trim)));
+      AppendNumberColumn(line, l, (g.adjusted - r.trim) / (1 - 2 * r.trim));
     out.push_back(line);
   }
   if (trimmed) {
@@ -182,7 +182,7 @@ void AddBinomialInterval(std::vector<std::string>& out, const ReportLayout& l,
   }
   if (b.status == BinomialStatus::Ok) {
     std::string line = l.rules.margin + PadRight(WithUnit(l, "CL50"), ReportLabelWidth) + "= ";
-    AppendColumn(line, ReportNumber(l, b.lc50));
+    AppendNumberColumn(line, l, b.lc50);
     AppendToLine(line, "  moyenne géométrique"_cp);
     out.push_back(line);
     AddValue(out, l, "Log CL50", b.logLc50);

@@ -141,12 +141,16 @@ void ReportAddLine(const std::string& text) {
   Report.lines[Report.count++] = std::move(line);
 }
 
-void AppendToLine(std::string& line, const std::string& part) {
-  line += part;
-  if (line.size() > ReportLineWidth) line.resize(ReportLineWidth);
+void AppendToLine(std::string& line, std::string_view part) {
+  // Only what stays within the columns is copied.
+  if (line.size() >= ReportLineWidth) {
+    line.resize(ReportLineWidth);
+    return;
+  }
+  line.append(part.substr(0, ReportLineWidth - line.size()));
 }
 
-void AppendColumn(std::string& line, const std::string& part) {
+void AppendColumn(std::string& line, std::string_view part) {
   if (!line.empty() && line.back() != ' ' && !part.empty() && part.front() != ' ') line += ' ';
   AppendToLine(line, part);
 }
