@@ -304,8 +304,9 @@ void WriteText(FitWriter& writer, const CurveAnalysis& a) {
   text += ", courbe " + std::to_string(a.entry->number) + "\n";
   WriteOutput(*writer.sink, text);
   const Curve& curve = a.entry->curve;
-  WriteCp850Lines(*writer.sink, LimitsReportLines(curve.title, a.groups, a.settings, a.limits,
-                                                  writer.options->numbers, curve.abscissaTitle));
+  FillLimitsReport(writer.lines, curve.title, a.groups, a.settings, a.limits,
+                   writer.options->numbers, curve.abscissaTitle);
+  WriteCp850Lines(*writer.sink, writer.lines);
 }
 
 // --- JSON ------------------------------------------------------------------------

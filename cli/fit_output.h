@@ -68,6 +68,8 @@ struct FitWriter {
   CsvStyle style;
   std::string csvProvenance;
   std::string rows, head, tail;
+  // Text: the lines of a curve's report, their room kept from curve to curve.
+  std::vector<std::string> lines;
 };
 
 // The start of the output: the provenance line of the text, the CSV header,

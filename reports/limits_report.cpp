@@ -130,15 +130,13 @@ void AddModelAnalysis(std::vector<std::string>& out, const ReportLayout& l,
 
 }  // namespace
 
-std::vector<std::string> LimitsReportLines(const std::string& title,
-                                           std::span<const DoseGroup> groups,
-                                           const LimitsSettings& settings,
-                                           const CurveLimits& limits,
-                                           const NumberFormatSettings& format,
-                                           const std::string& unit) {
+void FillLimitsReport(std::vector<std::string>& out, const std::string& title,
+                      std::span<const DoseGroup> groups, const LimitsSettings& settings,
+                      const CurveLimits& limits, const NumberFormatSettings& format,
+                      const std::string& unit) {
   ReportLayout l = MakeReportLayout(format);
   l.unit = unit;
-  std::vector<std::string> out;
+  out.clear();
   out.reserve(96);  // a model's report, without a copy of its lines
   AddReportHeading(out, l, title);
   if (limits.hasAverage) {
@@ -153,6 +151,16 @@ std::vector<std::string> LimitsReportLines(const std::string& title,
                             {.headed = limits.hasFit, .counted = afterFit});
   }
   EndReport(out);
+}
+
+std::vector<std::string> LimitsReportLines(const std::string& title,
+                                           std::span<const DoseGroup> groups,
+                                           const LimitsSettings& settings,
+                                           const CurveLimits& limits,
+                                           const NumberFormatSettings& format,
+                                           const std::string& unit) {
+  std::vector<std::string> out;
+  FillLimitsReport(out, title, groups, settings, limits, format, unit);
   return out;
 }
 

@@ -42,6 +42,13 @@ std::vector<std::string> LimitsReportLines(const std::string& title,
                                            const NumberFormatSettings& format,
                                            const std::string& unit = std::string());
 
+// The same lines in `out`, in place of what it held: a batch of reports
+// keeps the room of its lines from curve to curve.
+void FillLimitsReport(std::vector<std::string>& out, const std::string& title,
+                      std::span<const DoseGroup> groups, const LimitsSettings& settings,
+                      const CurveLimits& limits, const NumberFormatSettings& format,
+                      const std::string& unit = std::string());
+
 // The warning of a curve with fewer than two groups of partial mortality.
 std::string FewPartialMortalitiesText();
 // What the report says when g >= 1.
