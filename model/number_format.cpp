@@ -179,16 +179,17 @@ bool QuickRoundedDigits(double x, int d, uint64_t& rounded) {
   return true;
 }
 
-// The text of FixedForm from its rounded digits, after `blanks` blanks
-// (FormatReal's, at most 40), added at the end of `out`: built in a buffer,
-// appended once.
-void AppendFixedText(std::string& out, bool negative, uint64_t rounded, int d, int blanks = 0) {
+// The text of FixedForm from its rounded digits, right-aligned in `width`
+// columns (FormatReal's, at most 40), added at the end of `out`: built in a
+// buffer, appended once.
+void AppendFixedText(std::string& out, bool negative, uint64_t rounded, int d, int width = 0) {
   char digits[24];
   char* const end = std::to_chars(digits, digits + sizeof digits, rounded).ptr;
   const int count = static_cast<int>(end - digits);
+  const int length = (negative ? 1 : 0) + std::max(count, d + 1) + (d > 0 ? 1 : 0);
   // 40 blanks, the sign, 19 digits, the point and 18 decimals at most.
   char text[96];
-  char* to = std::fill_n(text, std::clamp(blanks, 0, 40), ' ');
+  char* to = std::fill_n(text, std::clamp(width - length, 0, 40), ' ');
   if (negative) *to++ = '-';
   if (count <= d) {
     *to++ = '0';
@@ -211,13 +212,6 @@ std::string FixedText(bool negative, uint64_t rounded, int d) {
   std::string text;
   AppendFixedText(text, negative, rounded, d);
   return text;
-}
-
-// The length of FixedText(negative, rounded, d) without blanks.
-int FixedWidth(bool negative, uint64_t rounded, int d) {
-  int count = 1;
-  while (count < 19 && rounded >= PowersOfTen[count]) ++count;
-  return (negative ? 1 : 0) + std::max(count, d + 1) + (d > 0 ? 1 : 0);
 }
 
 // Optional "-", the integer part, and when d > 0 a "." and d digits.
@@ -282,8 +276,7 @@ void AppendFormattedReal(std::string& out, double x, const NumberFormatSettings&
   const std::size_t start = out.size();
   if (uint64_t rounded = 0; f.totalWidth <= 40 && QuickRoundedDigits(x, d, rounded)) {
     // The text and its blanks at once: PadLeft(FixedForm(x, d)).
-    const int length = FixedWidth(x < 0, rounded, d);
-    AppendFixedText(out, x < 0, rounded, d, std::max(0, f.totalWidth - length));
+    AppendFixedText(out, x < 0, rounded, d, f.totalWidth);
   } else {
     out += PadLeft(FixedForm(x, d), f.totalWidth);
   }
@@ -294,9 +287,15 @@ void AppendFormattedReal(std::string& out, double x, const NumberFormatSettings&
 std::string FormatInteger(int16_t n, const NumberFormatSettings& format) {
   int width = format.digitsBefore + 2;
   if (n == 0 && !format.writeNullValues) return Replicate(' ', width);
+  // PadLeft(std::to_string(n), width) in one string.
   char digits[8];
   char* const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  return PadLeft(std::string(digits, static_cast<std::size_t>(end - digits)), width);
+  const int length = static_cast<int>(end - digits);
+  if (width <= length) return std::string(digits, static_cast<std::size_t>(length));
+  if (width > static_cast<int>(MaxTextLength)) return PadLeft(std::string(digits, end - digits), width);
+  std::string text(static_cast<std::size_t>(width), ' ');
+  std::copy(digits, end, text.end() - length);
+  return text;
 }
 
 std::string CountText(long count, const char* singular, const char* plural) {

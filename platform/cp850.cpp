@@ -260,22 +260,29 @@ void AppendCp850AsVisibleUtf8(std::string& out, std::string_view cp850) {
   char buffer[4 * Piece];
   for (std::size_t start = 0; start < cp850.size(); start += Piece) {
     const std::string_view piece = cp850.substr(start, Piece);
+    const char* const from = piece.data();
     const std::size_t size = piece.size();
     char* to = buffer;
-    std::size_t i = 0;
-    while (i < size) {
-      // Printable ASCII, most of a report, eight bytes at a time.
-      std::size_t run = i;
-      while (size - run >= 8 && AllPrintableAscii(piece.data() + run)) run += 8;
-      while (run < size && static_cast<unsigned char>(piece[run] - 0x20) < 0x5F) ++run;
-      std::memcpy(to, piece.data() + i, run - i);
-      to += run - i;
-      for (i = run; i < size && static_cast<unsigned char>(piece[i] - 0x20) >= 0x5F; ++i) {
-        const VisibleByte& v = table[static_cast<unsigned char>(piece[i])];
+    auto byTable = [&](std::size_t i, std::size_t end) {
+      for (; i < end; ++i) {
+        const VisibleByte& v = table[static_cast<unsigned char>(from[i])];
         std::memcpy(to, v.bytes, sizeof v.bytes);  // all four: the next ones overwrite the rest
         to += v.length;
       }
+    };
+    // Eight bytes at a time: printable ASCII, most of a report, copied as
+    // it is checked, the others (a rule, a letter with an accent) each by
+    // the table.
+    std::size_t i = 0;
+    for (; size - i >= 8; i += 8) {
+      if (AllPrintableAscii(from + i)) {
+        std::memcpy(to, from + i, 8);
+        to += 8;
+      } else {
+        byTable(i, i + 8);
+      }
     }
+    byTable(i, size);
     out.append(buffer, static_cast<std::size_t>(to - buffer));
   }
 }

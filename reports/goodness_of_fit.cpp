@@ -46,7 +46,7 @@ void AddGoodnessOfFit(std::vector<std::string>& out, const ReportLayout& l,
   AppendNumberColumn(line, l, fit.chiSquare);
   out.push_back(std::move(line));
   line = ReportLabel(l, "ddl");
-  AppendColumn(line, ReportCount(l, fit.df, l.width));
+  AppendCountColumn(line, l, fit.df, l.width);
   out.push_back(std::move(line));
   line = ReportLabel(l, "p");
   if (tested) {

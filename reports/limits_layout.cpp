@@ -84,6 +84,21 @@ std::string ReportCount(const ReportLayout& l, long n, int width) {
   return static_cast<int>(text.size()) < width ? PadLeft(text, width) : text;
 }
 
+void AppendCountColumn(std::string& line, const ReportLayout& l, long n, int width) {
+  // AppendColumn(line, ReportCount(l, n, width)): the blanks that pad the
+  // count to its column go straight into the line.
+  const bool small =
+      n >= std::numeric_limits<int16_t>::min() && n <= std::numeric_limits<int16_t>::max();
+  const std::string text = small ? FormatInteger(static_cast<int16_t>(n), l.format) : std::to_string(n);
+  if (width > ReportLineWidth) {
+    AppendColumn(line, PadLeft(text, width));
+    return;
+  }
+  const int blanks = width - static_cast<int>(text.size());
+  if (blanks > 0) line.append(static_cast<std::size_t>(blanks), ' ');
+  AppendColumn(line, text);
+}
+
 std::string ReportLineStart(const ReportLayout& l) {
   std::string line;
   line.reserve(ReportLineWidth);
@@ -110,6 +125,13 @@ std::string ReportText(const ReportLayout& l, const char* utf8) {
 }
 
 std::string ShortDecimal(double x) {
+  // A whole number (10, 50, 90, 95) is its digits; -0 goes the general way,
+  // which writes "-0".
+  if (x == std::trunc(x) && std::fabs(x) < 1e15 && (x != 0 || !std::signbit(x))) {
+    char whole[24];
+    char* const end = std::to_chars(whole, whole + sizeof whole, static_cast<long long>(x)).ptr;
+    return std::string(whole, static_cast<std::size_t>(end - whole));
+  }
   // Six decimals as printf's %f writes them (std::to_string's text).
   char digits[400];
   std::string text(digits, std::to_chars(digits, digits + sizeof digits, x,
@@ -182,10 +204,10 @@ void AddGroupCounts(std::vector<std::string>& out, const ReportLayout& l,
                     std::span<const DoseGroup> groups, const ControlGroup& control) {
   const GroupCounts counts = UsableGroupCounts(groups);
   std::string line = ReportLabel(l, "Groupes");
-  AppendColumn(line, ReportCount(l, counts.groups, l.width));
+  AppendCountColumn(line, l, counts.groups, l.width);
   out.push_back(std::move(line));
   line = ReportLabel(l, "Animaux");
-  AppendColumn(line, ReportCount(l, counts.animals, l.width));
+  AppendCountColumn(line, l, counts.animals, l.width);
   out.push_back(std::move(line));
   if (control.total <= 0) return;
   line = ReportLabel(l, "Témoin");
@@ -203,7 +225,7 @@ void AddAnalysedCounts(std::vector<std::string>& out, const ReportLayout& l,
                       : ReportText(l, "Témoin sans mort : mortalité naturelle nulle"));
   if (fit.ignoredGroups > 0) {
     std::string line = ReportLabel(l, "Points écartés");
-    AppendColumn(line, ReportCount(l, fit.ignoredGroups, l.width));
+    AppendCountColumn(line, l, fit.ignoredGroups, l.width);
     out.push_back(std::move(line));
   }
 }

@@ -64,6 +64,8 @@ std::string ReportCount(const ReportLayout& l, long n, int width);
 // A new line: the margin, with room for the whole line, so that the
 // columns added to it never move it.
 std::string ReportLineStart(const ReportLayout& l);
+// AppendColumn(line, ReportCount(l, n, width)).
+void AppendCountColumn(std::string& line, const ReportLayout& l, long n, int width);
 // The margin, the label (UTF-8 in the source) padded to its column, "= ".
 std::string ReportLabel(const ReportLayout& l, const char* utf8Label);
 // The margin and a text (UTF-8 in the source).

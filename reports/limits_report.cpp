@@ -56,14 +56,15 @@ void AddGroups(std::vector<std::string>& out, const ReportLayout& l, std::span<c
     std::string line = ReportLineStart(l);
     if (control) {
       line += " T" + std::string(l.width, ' ');
-      AppendColumn(line, ReportCount(l, options.control.total, ReportCountWidth));
-      AppendColumn(line, ReportCount(l, options.control.killed, ReportCountWidth));
+      AppendCountColumn(line, l, options.control.total, ReportCountWidth);
+      AppendCountColumn(line, l, options.control.killed, ReportCountWidth);
     } else {
       const DoseGroup& d = groups[g.index];
-      line += PadLeft(std::to_string(g.index + 1), 2);
+      if (g.index + 1 < 10) line += ' ';  // PadLeft(std::to_string(g.index + 1), 2)
+      line += std::to_string(g.index + 1);
       AppendNumberColumn(line, l, std::log10(d.concentration));
-      AppendColumn(line, ReportCount(l, d.total, ReportCountWidth));
-      AppendColumn(line, ReportCount(l, d.killed, ReportCountWidth));
+      AppendCountColumn(line, l, d.total, ReportCountWidth);
+      AppendCountColumn(line, l, d.killed, ReportCountWidth);
     }
     AppendNumberColumn(line, l, g.observed);
     AppendNumberColumn(line, l, g.fitted);

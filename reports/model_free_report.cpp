@@ -101,8 +101,8 @@ void AddGroupTable(std::vector<std::string>& out, const ReportLayout& l, const S
   for (std::size_t i = 0; i < r.groups.size(); ++i) {
     const SpearmanKarberGroup& g = r.groups[i];
     std::string line = l.rules.margin + ReportNumber(l, g.logConcentration);
-    AppendColumn(line, ReportCount(l, g.total, ReportCountWidth));
-    AppendColumn(line, ReportCount(l, g.killed, ReportCountWidth));
+    AppendCountColumn(line, l, g.total, ReportCountWidth);
+    AppendCountColumn(line, l, g.killed, ReportCountWidth);
     AppendNumberColumn(line, l, g.observed);
     AppendNumberColumn(line, l, g.smoothed);
     if (withControl) AppendNumberColumn(line, l, g.adjusted);
