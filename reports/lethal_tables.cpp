@@ -50,11 +50,11 @@ void AddLethalTable(std::vector<std::string>& out, const ReportLayout& l,
   int widths[2] = {};
   for (std::size_t c = 0; c < columns; ++c) {
     widths[c] = std::max(l.width, static_cast<int>(headings[c].size()));
-    AppendColumn(heading, PadLeft(headings[c], widths[c]));
+    AppendPaddedColumn(heading, headings[c], widths[c]);
   }
   if (limits)
     for (const char* name : {"Limite inf.", "Limite sup."})
-      AppendColumn(heading, PadLeft(name, l.width));
+      AppendPaddedColumn(heading, name, l.width);
   out.push_back(std::move(heading));
   out.push_back(l.rules.rule);
   // The concentrations written, for the notes of those beyond the doubles.

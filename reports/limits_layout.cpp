@@ -85,18 +85,10 @@ std::string ReportCount(const ReportLayout& l, long n, int width) {
 }
 
 void AppendCountColumn(std::string& line, const ReportLayout& l, long n, int width) {
-  // AppendColumn(line, ReportCount(l, n, width)): the blanks that pad the
-  // count to its column go straight into the line.
   const bool small =
       n >= std::numeric_limits<int16_t>::min() && n <= std::numeric_limits<int16_t>::max();
-  const std::string text = small ? FormatInteger(static_cast<int16_t>(n), l.format) : std::to_string(n);
-  if (width > ReportLineWidth) {
-    AppendColumn(line, PadLeft(text, width));
-    return;
-  }
-  const int blanks = width - static_cast<int>(text.size());
-  if (blanks > 0) line.append(static_cast<std::size_t>(blanks), ' ');
-  AppendColumn(line, text);
+  AppendPaddedColumn(line, small ? FormatInteger(static_cast<int16_t>(n), l.format) : std::to_string(n),
+                     width);
 }
 
 std::string ReportLineStart(const ReportLayout& l) {
@@ -151,8 +143,8 @@ std::string ReportPercent(double fraction) {
 void AddEstimateHeading(std::vector<std::string>& out, const ReportLayout& l) {
   std::string heading = ReportLineStart(l);
   heading.append(ReportLabelWidth + 2, ' ');
-  AppendColumn(heading, PadLeft("Valeur", l.width));
-  AppendColumn(heading, PadLeft("Erreur type", l.width));
+  AppendPaddedColumn(heading, "Valeur", l.width);
+  AppendPaddedColumn(heading, "Erreur type", l.width);
   out.push_back(std::move(heading));
 }
 

@@ -45,10 +45,10 @@ void AddGroups(std::vector<std::string>& out, const ReportLayout& l, std::span<c
   out.push_back(l.rules.doubleRule);
   static const std::string number = "N°"_cp;
   std::string heading = ReportLineStart(l) + number;
-  AppendColumn(heading, PadLeft("log Conc.", l.width));
-  AppendColumn(heading, PadLeft("Animaux", ReportCountWidth));
-  AppendColumn(heading, PadLeft("Morts", ReportCountWidth));
-  for (const char* name : {"p obs.", "p calc.", "Khi-deux"}) AppendColumn(heading, PadLeft(name, l.width));
+  AppendPaddedColumn(heading, "log Conc.", l.width);
+  AppendPaddedColumn(heading, "Animaux", ReportCountWidth);
+  AppendPaddedColumn(heading, "Morts", ReportCountWidth);
+  for (const char* name : {"p obs.", "p calc.", "Khi-deux"}) AppendPaddedColumn(heading, name, l.width);
   out.push_back(std::move(heading));
   out.push_back(l.rules.rule);
   for (const GroupFit& g : r.groups) {

@@ -47,7 +47,7 @@ void AddCriteriaRows(std::vector<std::string>& out, const ReportLayout& l,
                                  ReportNumber(l, m.weight), ProbabilityCell(l, m.fit.fit.pValue),
                                  ProbabilityCell(l, m.fit.deviance.pValue)};
     for (std::size_t c = 0; c < std::size(cells); ++c)
-      AppendColumn(line, PadLeft(cells[c], widths[c]));
+      AppendPaddedColumn(line, cells[c], widths[c]);
     out.push_back(line);
   }
 }

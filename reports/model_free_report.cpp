@@ -58,7 +58,7 @@ void AddEstimateRows(std::vector<std::string>& out, const ReportLayout& l, const
   const std::string lc50 = WithUnit(l, "CL50");
   const int nameWidth = std::max(NameWidth, static_cast<int>(lc50.size()));
   std::string heading = l.rules.margin + std::string(nameWidth, ' ');
-  for (const char* name : names) AppendColumn(heading, PadLeft(name, l.width));
+  for (const char* name : names) AppendPaddedColumn(heading, name, l.width);
   out.push_back(heading);
   out.push_back(l.rules.rule);
   std::string logRow = l.rules.margin + PadRight("Log CL50", nameWidth);
@@ -90,12 +90,12 @@ void AddGroupTable(std::vector<std::string>& out, const ReportLayout& l, const S
   const bool trimmed = r.status == SpearmanKarberStatus::Ok;
   out.push_back(l.rules.doubleRule);
   std::string heading = l.rules.margin + PadLeft("log Conc.", l.width);
-  AppendColumn(heading, PadLeft("Animaux", ReportCountWidth));
-  AppendColumn(heading, PadLeft("Morts", ReportCountWidth));
+  AppendPaddedColumn(heading, "Animaux", ReportCountWidth);
+  AppendPaddedColumn(heading, "Morts", ReportCountWidth);
   std::vector<const char*> names = {"p obs.", "p lissée"};
   if (withControl) names.push_back("p corrigée");
   if (trimmed) names.push_back("p tronquée");
-  for (const char* name : names) AppendColumn(heading, PadLeft(Utf8ToCp850(name), l.width));
+  for (const char* name : names) AppendPaddedColumn(heading, Utf8ToCp850(name), l.width);
   out.push_back(heading);
   out.push_back(l.rules.rule);
   for (std::size_t i = 0; i < r.groups.size(); ++i) {

@@ -155,6 +155,20 @@ void AppendColumn(std::string& line, std::string_view part) {
   AppendToLine(line, part);
 }
 
+void AppendPaddedColumn(std::string& line, std::string_view part, int width) {
+  // As PadLeft pads: at most 80 blanks, at most 80 characters in all.
+  const std::size_t length = std::min<std::size_t>(part.size(), ReportLineWidth);
+  if (width <= static_cast<int>(length)) {
+    AppendColumn(line, part.substr(0, length));
+    return;
+  }
+  const std::size_t blanks = std::min<std::size_t>(width - length, ReportLineWidth);
+  const std::size_t total = std::min<std::size_t>(blanks + length, ReportLineWidth);
+  // The column starts with a blank: none needs to part it from the one before.
+  line.append(blanks, ' ');
+  AppendToLine(line, part.substr(0, total - blanks));
+}
+
 std::string ReportLineText(int k) {
   if (k < 1 || k > Report.count) return std::string();
   return std::string(LineBytes(k));

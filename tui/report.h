@@ -63,6 +63,9 @@ void AppendToLine(std::string& line, std::string_view part);
 // number that widens its field) is kept apart from the column before by
 // one blank, so that two values never run together.
 void AppendColumn(std::string& line, std::string_view part);
+// AppendColumn(line, PadLeft(part, width)): the blanks that right-align
+// `part` in its column go straight into the line.
+void AppendPaddedColumn(std::string& line, std::string_view part, int width);
 // Sets the heading of the report (see ReportBuffer), until it is cleared.
 void ReportSetHeading(const std::string& cp850);
 // Text of line k (1-based) as stored; empty outside 1..count.
