@@ -180,32 +180,25 @@ bool QuickRoundedDigits(double x, int d, uint64_t& rounded) {
 }
 
 // The text of FixedForm from its rounded digits, right-aligned in `width`
-// columns (FormatReal's, at most 40), added at the end of `out`: built in a
-// buffer, appended once.
+// columns (FormatReal's, at most 40), added at the end of `out`: written
+// from the right end of a buffer (the decimals, the point, the whole part,
+// the sign, the blanks), appended once.
 void AppendFixedText(std::string& out, bool negative, uint64_t rounded, int d, int width = 0) {
-  char digits[24];
-  char* const end = std::to_chars(digits, digits + sizeof digits, rounded).ptr;
-  const int count = static_cast<int>(end - digits);
-  const int length = (negative ? 1 : 0) + std::max(count, d + 1) + (d > 0 ? 1 : 0);
-  // 40 blanks, the sign, 19 digits, the point and 18 decimals at most.
+  // 40 blanks, the sign, 15 digits or 18 decimals after "0." at most.
   char text[96];
-  char* to = std::fill_n(text, std::clamp(width - length, 0, 40), ' ');
-  if (negative) *to++ = '-';
-  if (count <= d) {
-    *to++ = '0';
-    if (d > 0) {
-      *to++ = '.';
-      to = std::fill_n(to, d - count, '0');
-      to = std::copy(digits, end, to);
-    }
-  } else {
-    to = std::copy(digits, end - d, to);
-    if (d > 0) {
-      *to++ = '.';
-      to = std::copy(end - d, end, to);
-    }
-  }
-  out.append(text, to);
+  char* const end = text + sizeof text;
+  char* to = end;
+  for (int k = 0; k < d; ++k, rounded /= 10) *--to = static_cast<char>('0' + rounded % 10);
+  if (d > 0) *--to = '.';
+  do {
+    *--to = static_cast<char>('0' + rounded % 10);
+    rounded /= 10;
+  } while (rounded != 0);
+  if (negative) *--to = '-';
+  const int blanks = std::clamp(width - static_cast<int>(end - to), 0, 40);
+  to -= blanks;
+  std::fill_n(to, blanks, ' ');
+  out.append(to, static_cast<std::size_t>(end - to));
 }
 
 std::string FixedText(bool negative, uint64_t rounded, int d) {
@@ -274,7 +267,9 @@ void AppendFormattedReal(std::string& out, double x, const NumberFormatSettings&
   }
   int d = std::clamp<int>(f.digitsAfter, 0, static_cast<int>(MaxTextLength));
   const std::size_t start = out.size();
-  if (uint64_t rounded = 0; f.totalWidth <= 40 && QuickRoundedDigits(x, d, rounded)) {
+  // 0 is written the quick way too: "0.0000", without a sign.
+  if (uint64_t rounded = 0;
+      f.totalWidth <= 40 && (x == 0 ? d <= 18 : QuickRoundedDigits(x, d, rounded))) {
     // The text and its blanks at once: PadLeft(FixedForm(x, d)).
     AppendFixedText(out, x < 0, rounded, d, f.totalWidth);
   } else {
