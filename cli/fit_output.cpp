@@ -306,7 +306,7 @@ void WriteText(FitWriter& writer, const CurveAnalysis& a) {
   const Curve& curve = a.entry->curve;
   FillLimitsReport(writer.lines, curve.title, a.groups, a.settings, a.limits,
                    writer.options->numbers, curve.abscissaTitle);
-  WriteCp850Lines(*writer.sink, writer.lines);
+  WriteCp850Lines(*writer.sink, writer.lines.lines);
 }
 
 // --- JSON ------------------------------------------------------------------------

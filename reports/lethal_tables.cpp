@@ -43,7 +43,7 @@ void AddLethalTable(std::vector<std::string>& out, const ReportLayout& l,
   const std::string headings[2] = {concentrations ? WithUnit(l, "CLx") : std::string("Log CLx"),
                                    concentrations ? std::string() : std::string("Erreur type")};
   const std::size_t columns = concentrations ? 1 : 2;
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
   if (!caption.empty()) out.push_back(ReportLineStart(l) + caption);
   std::string heading = ReportLineStart(l);
   heading += PadLeft("CL", PercentWidth);
@@ -56,7 +56,7 @@ void AddLethalTable(std::vector<std::string>& out, const ReportLayout& l,
     for (const char* name : {"Limite inf.", "Limite sup."})
       AppendPaddedColumn(heading, name, l.width);
   out.push_back(std::move(heading));
-  out.push_back(l.rules.rule);
+  out.push_back(ReportLineOf(l, l.rules.rule));
   // The concentrations written, for the notes of those beyond the doubles.
   std::vector<double> cells;
   if (concentrations) cells.reserve(3 * rows.size());
@@ -91,7 +91,7 @@ void AddLethalTable(std::vector<std::string>& out, const ReportLayout& l,
   if (!limits) out.push_back(ReportLineStart(l) + UndefinedLimitsText());
   for (const std::string& note : BeyondRangeNotes(cells)) out.push_back(ReportLineStart(l) + note);
   for (const std::string& note : LimitSideNotes(rows)) out.push_back(ReportLineStart(l) + note);
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
 }
 
 }  // namespace

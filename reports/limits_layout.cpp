@@ -91,12 +91,20 @@ void AppendCountColumn(std::string& line, const ReportLayout& l, long n, int wid
                      width);
 }
 
-std::string ReportLineStart(const ReportLayout& l) {
-  std::string line;
-  line.reserve(ReportLineWidth);
-  line += l.rules.margin;
+std::string ReportLineOf(const ReportLayout& l, const std::string& text) {
+  if (l.spareLines == nullptr || l.spareLines->empty()) {
+    std::string line;
+    line.reserve(std::max<std::size_t>(ReportLineWidth, text.size()));
+    line += text;
+    return line;
+  }
+  std::string line = std::move(l.spareLines->back());
+  l.spareLines->pop_back();
+  line.assign(text);
   return line;
 }
+
+std::string ReportLineStart(const ReportLayout& l) { return ReportLineOf(l, l.rules.margin); }
 
 std::string ReportLabel(const ReportLayout& l, const char* utf8Label) {
   // The label padded to its column as PadRight pads it.
@@ -177,7 +185,7 @@ const char* ModelKeyword(ToleranceModel model) {
 void AddReportHeading(std::vector<std::string>& out, const ReportLayout& l, const std::string& title) {
   out.push_back("");
   out.push_back(CentreLine(title));
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
 }
 
 void EndReport(std::vector<std::string>& out) {

@@ -30,6 +30,9 @@ struct ReportLayout {
   ListingRules rules;
   int width = 11;     // of a number
   std::string unit;   // of the concentrations (CP850); empty: unnamed
+  // Lines of an earlier report whose room the new lines take (a batch of
+  // reports, one after the other); null: each line has room of its own.
+  std::vector<std::string>* spareLines = nullptr;
 };
 
 // "CL50 (mg/l)": a heading of concentrations (UTF-8 in the source) with the
@@ -64,6 +67,8 @@ std::string ReportCount(const ReportLayout& l, long n, int width);
 // A new line: the margin, with room for the whole line, so that the
 // columns added to it never move it.
 std::string ReportLineStart(const ReportLayout& l);
+// A new line holding `text` (a rule), in the room of a spare line if any.
+std::string ReportLineOf(const ReportLayout& l, const std::string& text);
 // AppendColumn(line, ReportCount(l, n, width)).
 void AppendCountColumn(std::string& line, const ReportLayout& l, long n, int width);
 // The margin, the label (UTF-8 in the source) padded to its column, "= ".

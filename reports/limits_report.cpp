@@ -42,7 +42,7 @@ void AddEstimates(std::vector<std::string>& out, const ReportLayout& l,
 
 void AddGroups(std::vector<std::string>& out, const ReportLayout& l, std::span<const DoseGroup> groups,
                const DoseResponseOptions& options, const DoseResponseResult& r) {
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
   static const std::string number = "N°"_cp;
   std::string heading = ReportLineStart(l) + number;
   AppendPaddedColumn(heading, "log Conc.", l.width);
@@ -50,7 +50,7 @@ void AddGroups(std::vector<std::string>& out, const ReportLayout& l, std::span<c
   AppendPaddedColumn(heading, "Morts", ReportCountWidth);
   for (const char* name : {"p obs.", "p calc.", "Khi-deux"}) AppendPaddedColumn(heading, name, l.width);
   out.push_back(std::move(heading));
-  out.push_back(l.rules.rule);
+  out.push_back(ReportLineOf(l, l.rules.rule));
   for (const GroupFit& g : r.groups) {
     const bool control = g.index < 0;
     std::string line = ReportLineStart(l);
@@ -71,7 +71,7 @@ void AddGroups(std::vector<std::string>& out, const ReportLayout& l, std::span<c
     AppendNumberColumn(line, l, g.chiSquare);
     out.push_back(std::move(line));
   }
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
 }
 
 }  // namespace
@@ -98,15 +98,15 @@ void AddModelAnalysis(std::vector<std::string>& out, const ReportLayout& l,
                       bool pointOnward) {
   if (r.outcome != FitOutcome::Ok) {
     out.push_back(ReportLineStart(l) + SentenceOf(r.outcome));
-    out.push_back(l.rules.doubleRule);
+    out.push_back(ReportLineOf(l, l.rules.doubleRule));
     return;
   }
   AddMethod(out, l, groups, options, r, profile != nullptr);
   if (r.fewPartialMortalities) out.push_back(ReportLineStart(l) + FewPartialMortalitiesText());
   if (pointOnward) out.push_back(ReportText(l, "Voir plus bas l'estimation sans modèle"));
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
   AddEstimates(out, l, options, r);
-  out.push_back(l.rules.rule);
+  out.push_back(ReportLineOf(l, l.rules.rule));
   const FitCriteria criteria{r.deviance, r.aic};
   AddGoodnessOfFit(out, l, r.fit, r.basis, options.heterogeneityThreshold, &criteria,
                    profile != nullptr);
@@ -118,7 +118,7 @@ void AddModelAnalysis(std::vector<std::string>& out, const ReportLayout& l,
     AppendNumberColumn(line, l, r.g);
     out.push_back(std::move(line));
   }
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
   out.push_back("");
   if (profile == nullptr) {
     AddLethalTables(out, l, FiellerRows(r));
@@ -131,13 +131,11 @@ void AddModelAnalysis(std::vector<std::string>& out, const ReportLayout& l,
 
 }  // namespace
 
-void FillLimitsReport(std::vector<std::string>& out, const std::string& title,
-                      std::span<const DoseGroup> groups, const LimitsSettings& settings,
-                      const CurveLimits& limits, const NumberFormatSettings& format,
-                      const std::string& unit) {
-  ReportLayout l = MakeReportLayout(format);
-  l.unit = unit;
-  out.clear();
+namespace {
+
+void AddLimitsReport(std::vector<std::string>& out, const ReportLayout& l, const std::string& title,
+                     std::span<const DoseGroup> groups, const LimitsSettings& settings,
+                     const CurveLimits& limits) {
   out.reserve(96);  // a model's report, without a copy of its lines
   AddReportHeading(out, l, title);
   if (limits.hasAverage) {
@@ -154,14 +152,32 @@ void FillLimitsReport(std::vector<std::string>& out, const std::string& title,
   EndReport(out);
 }
 
+}  // namespace
+
+void FillLimitsReport(ReportLineStore& store, const std::string& title,
+                      std::span<const DoseGroup> groups, const LimitsSettings& settings,
+                      const CurveLimits& limits, const NumberFormatSettings& format,
+                      const std::string& unit) {
+  ReportLayout l = MakeReportLayout(format);
+  l.unit = unit;
+  // The lines with room of their own lend it to the new ones.
+  for (std::string& line : store.lines)
+    if (line.capacity() >= ReportLineWidth) store.spare.push_back(std::move(line));
+  store.lines.clear();
+  l.spareLines = &store.spare;
+  AddLimitsReport(store.lines, l, title, groups, settings, limits);
+}
+
 std::vector<std::string> LimitsReportLines(const std::string& title,
                                            std::span<const DoseGroup> groups,
                                            const LimitsSettings& settings,
                                            const CurveLimits& limits,
                                            const NumberFormatSettings& format,
                                            const std::string& unit) {
+  ReportLayout l = MakeReportLayout(format);
+  l.unit = unit;
   std::vector<std::string> out;
-  FillLimitsReport(out, title, groups, settings, limits, format, unit);
+  AddLimitsReport(out, l, title, groups, settings, limits);
   return out;
 }
 

@@ -60,7 +60,7 @@ void AddEstimateRows(std::vector<std::string>& out, const ReportLayout& l, const
   std::string heading = l.rules.margin + std::string(nameWidth, ' ');
   for (const char* name : names) AppendPaddedColumn(heading, name, l.width);
   out.push_back(heading);
-  out.push_back(l.rules.rule);
+  out.push_back(ReportLineOf(l, l.rules.rule));
   std::string logRow = l.rules.margin + PadRight("Log CL50", nameWidth);
   std::string row = l.rules.margin + PadRight(lc50, nameWidth);
   AppendColumn(logRow, ReportNumber(l, r.logLc50));
@@ -75,7 +75,7 @@ void AddEstimateRows(std::vector<std::string>& out, const ReportLayout& l, const
   }
   out.push_back(logRow);
   out.push_back(TrimRight(row));
-  out.push_back(l.rules.rule);
+  out.push_back(ReportLineOf(l, l.rules.rule));
   if (r.limitsDefined) {
     AddValue(out, l, "Quantile", r.quantile, "  loi normale");
   } else {
@@ -88,7 +88,7 @@ void AddEstimateRows(std::vector<std::string>& out, const ReportLayout& l, const
 void AddGroupTable(std::vector<std::string>& out, const ReportLayout& l, const SpearmanKarberResult& r,
                    bool withControl) {
   const bool trimmed = r.status == SpearmanKarberStatus::Ok;
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
   std::string heading = l.rules.margin + PadLeft("log Conc.", l.width);
   AppendPaddedColumn(heading, "Animaux", ReportCountWidth);
   AppendPaddedColumn(heading, "Morts", ReportCountWidth);
@@ -97,7 +97,7 @@ void AddGroupTable(std::vector<std::string>& out, const ReportLayout& l, const S
   if (trimmed) names.push_back("p tronquée");
   for (const char* name : names) AppendPaddedColumn(heading, Utf8ToCp850(name), l.width);
   out.push_back(heading);
-  out.push_back(l.rules.rule);
+  out.push_back(ReportLineOf(l, l.rules.rule));
   for (std::size_t i = 0; i < r.groups.size(); ++i) {
     const SpearmanKarberGroup& g = r.groups[i];
     std::string line = l.rules.margin + ReportNumber(l, g.logConcentration);
@@ -112,12 +112,12 @@ void AddGroupTable(std::vector<std::string>& out, const ReportLayout& l, const S
     out.push_back(line);
   }
   if (trimmed) {
-    out.push_back(l.rules.rule);
+    out.push_back(ReportLineOf(l, l.rules.rule));
     out.push_back(ReportText(l, "Zone tronquée : log Conc. de ") +
                   Plain(l, r.trimmedCurve.front().logConcentration) + " \x85 " +
                   Plain(l, r.trimmedCurve.back().logConcentration));
   }
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
 }
 
 void AddSpearmanKarber(std::vector<std::string>& out, const ReportLayout& l, const SpearmanKarberResult& r,
@@ -125,14 +125,14 @@ void AddSpearmanKarber(std::vector<std::string>& out, const ReportLayout& l, con
   if (r.status != SpearmanKarberStatus::Ok) {
     out.push_back(l.rules.margin + SentenceOf(r.status));
     if (!RefusedOnTheCurve(r.status)) {
-      out.push_back(l.rules.doubleRule);
+      out.push_back(ReportLineOf(l, l.rules.doubleRule));
       return;
     }
   }
   AddSmoothing(out, l, r, withControl);
   AddTrim(out, l, r);
   if (r.status == SpearmanKarberStatus::Ok) {
-    out.push_back(l.rules.doubleRule);
+    out.push_back(ReportLineOf(l, l.rules.doubleRule));
     AddEstimateRows(out, l, r);
   }
   AddGroupTable(out, l, r, withControl);
@@ -166,7 +166,7 @@ void AddBinomialInterval(std::vector<std::string>& out, const ReportLayout& l,
                          const BinomialIntervalResult& b, bool withControl) {
   if (withControl) out.push_back(ReportText(l, "Le témoin n'intervient pas dans l'intervalle"));
   if (b.status != BinomialStatus::Ok) out.push_back(l.rules.margin + SentenceOf(b.status));
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
   const bool below = !std::isnan(b.noneKilledConcentration);
   const bool above = !std::isnan(b.allKilledConcentration);
   std::string formula = "  = 1";
@@ -201,7 +201,7 @@ void AddBinomialInterval(std::vector<std::string>& out, const ReportLayout& l,
   } else {
     out.push_back(ReportText(l, "La CL50 est sous ") + Plain(l, b.upper) + " avec cette confiance");
   }
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
 }
 
 }  // namespace
