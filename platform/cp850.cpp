@@ -249,10 +249,29 @@ const std::array<VisibleByte, 256>& VisibleBytes() {
   return table;
 }
 
+// Eight times the visible text of each byte, the first 8 x length bytes of
+// its entry: a run of one byte (a rule of a report) at once.
+struct VisibleRun {
+  char bytes[32] = {};
+};
+
+const std::array<VisibleRun, 256>& VisibleRuns() {
+  static const std::array<VisibleRun, 256> table = [] {
+    std::array<VisibleRun, 256> t{};
+    const std::array<VisibleByte, 256>& one = VisibleBytes();
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8; ++k)
+        std::memcpy(t[b].bytes + k * one[b].length, one[b].bytes, one[b].length);
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
 void AppendCp850AsVisibleUtf8(std::string& out, std::string_view cp850) {
   const std::array<VisibleByte, 256>& table = VisibleBytes();
+  const std::array<VisibleRun, 256>& runs = VisibleRuns();
   // A piece at a time (a report line is one) into a buffer that holds its
   // longest text, four bytes a byte, then appended once: `out` is neither
   // filled ahead nor cut back.
@@ -275,9 +294,15 @@ void AppendCp850AsVisibleUtf8(std::string& out, std::string_view cp850) {
     // the table.
     std::size_t i = 0;
     for (; size - i >= 8; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, from + i, sizeof w);
+      const auto first = static_cast<unsigned char>(from[i]);
       if (AllPrintableAscii(from + i)) {
         std::memcpy(to, from + i, 8);
         to += 8;
+      } else if (w == first * 0x0101010101010101ULL) {  // at most four bytes a byte
+        std::memcpy(to, runs[first].bytes, sizeof runs[first].bytes);
+        to += 8 * table[first].length;
       } else {
         byTable(i, i + 8);
       }
