@@ -185,15 +185,32 @@ bool QuickRoundedDigits(double x, int d, uint64_t& rounded) {
 // the sign, the blanks), appended once.
 void AppendFixedText(std::string& out, bool negative, uint64_t rounded, int d, int width = 0) {
   // 40 blanks, the sign, 15 digits or 18 decimals after "0." at most.
+  static constexpr char Pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char text[96];
   char* const end = text + sizeof text;
   char* to = end;
-  for (int k = 0; k < d; ++k, rounded /= 10) *--to = static_cast<char>('0' + rounded % 10);
-  if (d > 0) *--to = '.';
-  do {
+  // Two digits at a time from the last one: half the divisions.
+  auto pair = [&] {
+    to -= 2;
+    std::memcpy(to, Pairs + 2 * (rounded % 100), 2);
+    rounded /= 100;
+  };
+  int decimals = d;
+  for (; decimals >= 2; decimals -= 2) pair();
+  if (decimals == 1) {
     *--to = static_cast<char>('0' + rounded % 10);
     rounded /= 10;
-  } while (rounded != 0);
+  }
+  if (d > 0) *--to = '.';
+  while (rounded >= 100) pair();
+  if (rounded >= 10) {
+    pair();
+  } else {
+    *--to = static_cast<char>('0' + rounded);
+  }
   if (negative) *--to = '-';
   const int blanks = std::clamp(width - static_cast<int>(end - to), 0, 40);
   to -= blanks;
