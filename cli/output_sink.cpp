@@ -13,7 +13,9 @@ namespace cl50 {
 
 namespace {
 
-constexpr std::size_t BlockSize = 1 << 16;
+// A mebibyte a write: the file system takes larger blocks for much less than
+// 64 KiB ones (a tenth of a batch's time for the text report).
+constexpr std::size_t BlockSize = 1 << 20;
 
 void Flush(OutputSink& sink) {
   if (sink.pending.empty() || sink.failed) {
