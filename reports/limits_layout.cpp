@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,16 @@ bool ShowsAsZero(std::string_view fixed) {
   return true;
 }
 
+// Whether the eight bytes hold a digit from 1 to 9: a byte above '0' and
+// below ':' (the classic test of a byte between m and n in a word).
+bool HasNonZeroDigit(const char* bytes) {
+  constexpr uint64_t Ones = 0x0101010101010101ULL;
+  uint64_t w;
+  std::memcpy(&w, bytes, sizeof w);
+  const uint64_t low = w & (Ones * 0x7F);
+  return ((Ones * (0x7F + ':') - low) & ~w & (low + Ones * (0x7F - '0')) & (Ones * 0x80)) != 0;
+}
+
 // x in scientific notation within `width` columns, a blank or the sign
 // first: as many significant digits as fit, two at least.
 std::string ScientificCell(double x, int width) {
@@ -45,7 +56,12 @@ void AppendReportNumber(std::string& out, const ReportLayout& l, double x) {
   AppendFormattedReal(out, x, l.format);
   if (l.format.floatingNotation || x == 0 || !std::isfinite(x)) return;
   // A value never vanishes into 0.0000, nor widens its column: one blank
-  // at least stays before the digits.
+  // at least stays before the digits. Most numbers fill their column
+  // exactly, a blank first, with a digit 1 to 9 among their last eight.
+  const std::size_t size = out.size() - start;
+  if (size >= 8 && static_cast<int>(size) == l.width && (out[start] == ' ' || out.back() == ' ') &&
+      HasNonZeroDigit(out.data() + out.size() - 8))
+    return;
   std::size_t first = start, end = out.size();
   while (first < end && out[first] == ' ') ++first;
   while (end > first && out[end - 1] == ' ') --end;
