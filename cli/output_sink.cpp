@@ -65,10 +65,18 @@ void WriteOutput(OutputSink& sink, std::string_view text) {
 
 void WriteCp850Lines(OutputSink& sink, std::span<const std::string> lines) {
   // The converted text holds no control character for a terminal to obey.
+  // The room of the longest text first (four bytes a byte and the line
+  // ends), then each line written in place, the rest cut back.
+  std::size_t room = 0;
+  for (const std::string& line : lines) room += 4 * line.size() + 1;
+  const std::size_t start = sink.pending.size();
+  sink.pending.resize(start + room);
+  char* to = sink.pending.data() + start;
   for (const std::string& line : lines) {
-    AppendCp850AsVisibleUtf8(sink.pending, line);
-    sink.pending += '\n';
+    to = WriteCp850AsVisibleUtf8(to, line);
+    *to++ = '\n';
   }
+  sink.pending.resize(static_cast<std::size_t>(to - sink.pending.data()));
   if (sink.pending.size() >= BlockSize) Flush(sink);
 }
 

@@ -269,46 +269,51 @@ const std::array<VisibleRun, 256>& VisibleRuns() {
 
 }  // namespace
 
-void AppendCp850AsVisibleUtf8(std::string& out, std::string_view cp850) {
+char* WriteCp850AsVisibleUtf8(char* to, std::string_view cp850) {
   const std::array<VisibleByte, 256>& table = VisibleBytes();
   const std::array<VisibleRun, 256>& runs = VisibleRuns();
+  const char* const from = cp850.data();
+  const std::size_t size = cp850.size();
+  // Each byte writes its four bytes (the next ones overwrite the rest), a
+  // run its 32: never beyond four bytes a byte.
+  auto byTable = [&](std::size_t i, std::size_t end) {
+    for (; i < end; ++i) {
+      const VisibleByte& v = table[static_cast<unsigned char>(from[i])];
+      std::memcpy(to, v.bytes, sizeof v.bytes);
+      to += v.length;
+    }
+  };
+  // Eight bytes at a time: printable ASCII, most of a report, copied as
+  // it is checked; eight equal bytes (a rule) at once; the others (a
+  // letter with an accent) each by the table.
+  std::size_t i = 0;
+  for (; size - i >= 8; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, from + i, sizeof w);
+    const auto first = static_cast<unsigned char>(from[i]);
+    if (AllPrintableAscii(from + i)) {
+      std::memcpy(to, from + i, 8);
+      to += 8;
+    } else if (w == first * 0x0101010101010101ULL) {
+      std::memcpy(to, runs[first].bytes, sizeof runs[first].bytes);
+      to += 8 * table[first].length;
+    } else {
+      byTable(i, i + 8);
+    }
+  }
+  byTable(i, size);
+  return to;
+}
+
+void AppendCp850AsVisibleUtf8(std::string& out, std::string_view cp850) {
   // A piece at a time (a report line is one) into a buffer that holds its
-  // longest text, four bytes a byte, then appended once: `out` is neither
-  // filled ahead nor cut back.
+  // longest text, then appended once: `out` is neither filled ahead nor
+  // cut back.
   constexpr std::size_t Piece = 128;
   char buffer[4 * Piece];
   for (std::size_t start = 0; start < cp850.size(); start += Piece) {
-    const std::string_view piece = cp850.substr(start, Piece);
-    const char* const from = piece.data();
-    const std::size_t size = piece.size();
-    char* to = buffer;
-    auto byTable = [&](std::size_t i, std::size_t end) {
-      for (; i < end; ++i) {
-        const VisibleByte& v = table[static_cast<unsigned char>(from[i])];
-        std::memcpy(to, v.bytes, sizeof v.bytes);  // all four: the next ones overwrite the rest
-        to += v.length;
-      }
-    };
-    // Eight bytes at a time: printable ASCII, most of a report, copied as
-    // it is checked, the others (a rule, a letter with an accent) each by
-    // the table.
-    std::size_t i = 0;
-    for (; size - i >= 8; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, from + i, sizeof w);
-      const auto first = static_cast<unsigned char>(from[i]);
-      if (AllPrintableAscii(from + i)) {
-        std::memcpy(to, from + i, 8);
-        to += 8;
-      } else if (w == first * 0x0101010101010101ULL) {  // at most four bytes a byte
-        std::memcpy(to, runs[first].bytes, sizeof runs[first].bytes);
-        to += 8 * table[first].length;
-      } else {
-        byTable(i, i + 8);
-      }
-    }
-    byTable(i, size);
-    out.append(buffer, static_cast<std::size_t>(to - buffer));
+    const char* const end = WriteCp850AsVisibleUtf8(buffer, cp850.substr(start, Piece));
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
   }
 }
 

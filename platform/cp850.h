@@ -47,6 +47,9 @@ std::string Cp850ToVisibleUtf8(std::string_view cp850);
 // other byte by a table, so that a batch of reports costs no more than
 // writing them.
 void AppendCp850AsVisibleUtf8(std::string& out, std::string_view cp850);
+// The same written at `to`, which has room for four bytes a byte of
+// `cp850`; returns the end of what it wrote.
+char* WriteCp850AsVisibleUtf8(char* to, std::string_view cp850);
 
 // Source literals are UTF-8: "Mémoire"_cp is the CP850 text.
 inline std::string operator""_cp(const char* text, std::size_t length) {
