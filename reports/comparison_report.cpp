@@ -67,11 +67,11 @@ void AddTable(std::vector<std::string>& out, const ReportLayout& l, const std::s
               int keyWidth, const std::vector<Column>& columns, const std::vector<Row>& rows) {
   for (size_t first = 0; first < columns.size();) {
     const size_t last = ColumnsThatFit(l, keyWidth, columns, first);
-    if (first > 0) out.push_back(ReportLineOf(l, l.rules.rule));
+    if (first > 0) out.push_back(l.rules.rule);
     std::string heading = l.rules.margin + PadRight(keyHeading, keyWidth);
     for (size_t c = first; c < last; ++c) heading += Cell(columns[c], columns[c].heading);
     out.push_back(TrimRight(heading));
-    out.push_back(ReportLineOf(l, l.rules.rule));
+    out.push_back(l.rules.rule);
     for (const Row& row : rows) {
       std::string line = l.rules.margin + PadRight(row.key, keyWidth);
       for (size_t c = first; c < last && c < row.cells.size(); ++c)
@@ -100,7 +100,7 @@ void AddHeading(std::vector<std::string>& out, const ReportLayout& l,
   out.push_back(NoteUtf8(l, CovarianceText));
   out.push_back(NoteUtf8(l, "Rapports : CL50 de la courbe 1 / CL50 de la courbe N"));
   out.push_back(NoteUtf8(l, "(plus grands que 1 quand la courbe N est plus toxique)"));
-  out.push_back(ReportLineOf(l, l.rules.doubleRule));
+  out.push_back(l.rules.doubleRule);
 }
 
 // Every curve: its number, its label, its groups and animals, its control.
@@ -151,12 +151,12 @@ void AddSeparateLines(std::vector<std::string>& out, const ReportLayout& l,
     rows.push_back(row);
   }
   AddTable(out, l, "N°"_cp, NumberWidth, columns, rows);
-  out.push_back(ReportLineOf(l, l.rules.rule));
+  out.push_back(l.rules.rule);
   for (size_t j = 0; j < c.separate.size(); ++j)
     if (c.separate[j].fewPartialMortalities)
       out.push_back(Note(l, "Courbe " + std::to_string(j + 1) + " : " + FewPartialMortalitiesText()));
   AddGoodnessOfFit(out, l, c.separateFit, c.ratioBasis, options.heterogeneityThreshold);
-  out.push_back(ReportLineOf(l, l.rules.doubleRule));
+  out.push_back(l.rules.doubleRule);
 }
 
 void AddTests(std::vector<std::string>& out, const ReportLayout& l, const ComparisonOptions& options,
@@ -174,13 +174,13 @@ void AddTests(std::vector<std::string>& out, const ReportLayout& l, const Compar
                     {ReportNumber(l, test->chiSquare), std::to_string(test->df),
                      ReportNumber(l, test->pValue)}});
   AddTable(out, l, "Hypothèse"_cp, TestLabelWidth, columns, rows);
-  out.push_back(ReportLineOf(l, l.rules.rule));
+  out.push_back(l.rules.rule);
   const std::string threshold = ReportPercent(options.heterogeneityThreshold);
   out.push_back(Note(l, c.parallelismRejected ? "Parallélisme rejeté (p < "_cp + threshold +
                                                     ") : puissance relative sans signification"
                                               : "Parallélisme accepté (p >= "_cp + threshold +
                                                     ") : puissance relative valable"));
-  out.push_back(ReportLineOf(l, l.rules.doubleRule));
+  out.push_back(l.rules.doubleRule);
 }
 
 void AddParallelLines(std::vector<std::string>& out, const ReportLayout& l,
@@ -188,11 +188,11 @@ void AddParallelLines(std::vector<std::string>& out, const ReportLayout& l,
   out.push_back(NoteUtf8(l, "Droites parallèles : une pente commune"));
   AddEstimateHeading(out, l);
   AddEstimate(out, l, "Pente commune", c.commonSlope, c.commonSlopeError);
-  out.push_back(ReportLineOf(l, l.rules.rule));
+  out.push_back(l.rules.rule);
   AddGoodnessOfFit(out, l, c.parallelFit, c.potencyBasis, options.heterogeneityThreshold);
   // Every potency shares g = q^2 V_bb / b^2.
   AddSlopeSignificance(out, l, c.potencies.empty() ? 0 : c.potencies.front().logPotency.g);
-  out.push_back(ReportLineOf(l, l.rules.doubleRule));
+  out.push_back(l.rules.doubleRule);
 }
 
 std::string PotencyNotMeaningfulText() {
@@ -247,11 +247,11 @@ void AddPotencies(std::vector<std::string>& out, const ReportLayout& l, const Cu
   }
   AddTable(out, l, "N°"_cp, NumberWidth, RatioColumns(l, "Puissance", limits), rows);
   const std::vector<std::string> notes = BeyondRangeNotes(cells);
-  if (!limits || c.parallelismRejected || !notes.empty()) out.push_back(ReportLineOf(l, l.rules.rule));
+  if (!limits || c.parallelismRejected || !notes.empty()) out.push_back(l.rules.rule);
   if (!limits) out.push_back(Note(l, UndefinedLimitsText()));
   AddBeyondRangeNotes(out, l, cells);
   if (c.parallelismRejected) out.push_back(Note(l, PotencyNotMeaningfulText()));
-  out.push_back(ReportLineOf(l, l.rules.doubleRule));
+  out.push_back(l.rules.doubleRule);
 }
 
 void AddRatios(std::vector<std::string>& out, const ReportLayout& l, const CurveComparison& c) {
@@ -265,10 +265,10 @@ void AddRatios(std::vector<std::string>& out, const ReportLayout& l, const Curve
                      RatioCell(l, r.upperLog, cells), OneInside(r.excludesOne)}});
   }
   AddTable(out, l, "N°"_cp, NumberWidth, RatioColumns(l, "Rapport", true), rows);
-  out.push_back(ReportLineOf(l, l.rules.rule));
+  out.push_back(l.rules.rule);
   AddBeyondRangeNotes(out, l, cells);
   out.push_back(NoteUtf8(l, "Limites : delta-méthode, courbes indépendantes (Wheeler et al., 2006)"));
-  out.push_back(ReportLineOf(l, l.rules.doubleRule));
+  out.push_back(l.rules.doubleRule);
 }
 
 const char* FitName(ComparedFit fit) {
@@ -303,11 +303,11 @@ std::vector<std::string> ComparisonReportLines(std::span<const std::string> labe
   std::vector<std::string> out;
   AddHeading(out, l, options, curves.size());
   AddCurveList(out, l, labels, curves);
-  out.push_back(ReportLineOf(l, l.rules.doubleRule));
+  out.push_back(l.rules.doubleRule);
   if (result.outcome != FitOutcome::Ok) {
     out.push_back(Note(l, ComparisonStopText(result)));
     out.push_back(Note(l, SentenceOf(result.outcome)));
-    out.push_back(ReportLineOf(l, l.rules.doubleRule));
+    out.push_back(l.rules.doubleRule);
   } else {
     out.push_back("");
     AddSeparateLines(out, l, options, result);
