@@ -27,7 +27,7 @@ struct OutputSink {
 // False, after the message, when the file cannot be created.
 bool OpenOutput(OutputSink& sink, const std::string& typedName);
 void WriteOutput(OutputSink& sink, std::string_view text);
-// Lines of a report (CP850), each as visible UTF-8 (Cp850AsVisibleUtf8)
+// Lines of a report (CP850), each as visible UTF-8 (Cp850ToVisibleUtf8)
 // and a line end, converted straight into what goes out.
 void WriteCp850Lines(OutputSink& sink, std::span<const std::string> lines);
 // Sends what is left and closes the file; false, after the message, when

@@ -26,7 +26,7 @@ void AddCriteria(std::vector<std::string>& out, const ReportLayout& l, const Fit
   out.push_back(std::move(line));
 }
 
-std::string LimitsRuleText(const LimitsBasis& basis, bool profileLimits) {
+const char* LimitsRuleText(const LimitsBasis& basis, bool profileLimits) {
   if (profileLimits)
     return basis.heterogeneityApplied
                ? "Limites : 2 (lmax - l) / facteur = Quantile², loi de Student"
@@ -60,13 +60,16 @@ void AddGoodnessOfFit(std::vector<std::string>& out, const ReportLayout& l,
   if (tested) {
     AppendNumberColumn(line, l, fit.heterogeneity);
     const std::string percent = ReportPercent(threshold);
-    AppendToLine(line, basis.heterogeneityApplied ? "  appliqué (p < "_cp + percent + ")"
-                                                  : "  non appliqué (p >= "_cp + percent + ")");
+    // Converted once: every curve's report says one of them.
+    static const std::string applied = "  appliqué (p < "_cp, notApplied = "  non appliqué (p >= "_cp;
+    AppendToLine(line, (basis.heterogeneityApplied ? applied : notApplied) + percent + ")");
   } else {
     AppendToLine(line, "non défini, non appliqué"_cp);
   }
   out.push_back(std::move(line));
-  out.push_back(l.rules.margin + Utf8ToCp850(LimitsRuleText(basis, profileLimits)));
+  line = ReportLineStart(l);
+  AppendUtf8AsCp850(line, LimitsRuleText(basis, profileLimits));
+  out.push_back(std::move(line));
   line = ReportLabel(l, "Quantile");
   AppendNumberColumn(line, l, basis.quantile);
   if (basis.heterogeneityApplied) AppendToLine(line, "  Student à "_cp + std::to_string(fit.df) + " ddl");

@@ -181,12 +181,16 @@ void AddEstimate(std::vector<std::string>& out, const ReportLayout& l, const cha
 }
 
 std::string ModelText(ToleranceModel model) {
+  // Converted once: every curve's report names its model.
+  static const std::string probit = "Modèle probit (loi normale)"_cp,
+                           logit = "Modèle logit (loi logistique)"_cp,
+                           cloglog = "Modèle cloglog (loi de Weibull)"_cp;
   switch (model) {
     case ToleranceModel::Probit: break;
-    case ToleranceModel::Logit: return "Modèle logit (loi logistique)"_cp;
-    case ToleranceModel::Cloglog: return "Modèle cloglog (loi de Weibull)"_cp;
+    case ToleranceModel::Logit: return logit;
+    case ToleranceModel::Cloglog: return cloglog;
   }
-  return "Modèle probit (loi normale)"_cp;
+  return probit;
 }
 
 const char* ModelKeyword(ToleranceModel model) {
