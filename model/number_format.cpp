@@ -170,6 +170,16 @@ bool QuickRoundedDigits(double x, int d, uint64_t& rounded) {
   if (shift > 120) return false;
   const unsigned __int128 whole = scaled >> shift;
   if (whole >= QuickDigitsLimit) return false;
+  if (shift >= 7) {
+    // The part below the unit moved to the top bits: the half is then 2^127
+    // and the margin 2^121, whatever the shift.
+    const unsigned __int128 rest = scaled << (128 - shift);
+    constexpr unsigned __int128 Half = static_cast<unsigned __int128>(1) << 127;
+    constexpr unsigned __int128 Margin = static_cast<unsigned __int128>(1) << 121;
+    if (rest != Half && rest + Margin >= Half && rest <= Half + Margin) return false;
+    rounded = static_cast<uint64_t>(whole) + (rest >= Half ? 1 : 0);
+    return true;
+  }
   const unsigned __int128 rest = scaled - (whole << shift);
   const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
   const unsigned __int128 margin = shift >= 7 ? static_cast<unsigned __int128>(1) << (shift - 7) : 1;
