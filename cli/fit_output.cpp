@@ -302,13 +302,11 @@ void WriteText(FitWriter& writer, const CurveAnalysis& a) {
   text = RowsLeftOutText(writer, a);
   AppendVisibleControls(text, *a.file);
   text += ", courbe " + std::to_string(a.entry->number) + "\n";
-  const Curve& curve = a.entry->curve;
-  for (const std::string& line : LimitsReportLines(curve.title, a.groups, a.settings, a.limits,
-                                                   writer.options->numbers, curve.abscissaTitle)) {
-    AppendCp850AsVisibleUtf8(text, line);
-    text += '\n';
-  }
   WriteOutput(*writer.sink, text);
+  const Curve& curve = a.entry->curve;
+  FillLimitsReport(writer.lines, curve.title, a.groups, a.settings, a.limits,
+                   writer.options->numbers, curve.abscissaTitle);
+  WriteCp850Lines(*writer.sink, writer.lines.lines);
 }
 
 // --- JSON ------------------------------------------------------------------------

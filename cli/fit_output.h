@@ -23,6 +23,7 @@
 #include "model/number_format.h"
 #include "engine/dose_response.h"
 #include "engine/limits_analysis.h"
+#include "reports/limits_report.h"
 #include "reports/number_text.h"
 #include "reports/provenance.h"
 
@@ -68,6 +69,8 @@ struct FitWriter {
   CsvStyle style;
   std::string csvProvenance;
   std::string rows, head, tail;
+  // Text: the lines of a curve's report, their room kept from curve to curve.
+  ReportLineStore lines;
 };
 
 // The start of the output: the provenance line of the text, the CSV header,

@@ -13,7 +13,9 @@ namespace cl50 {
 
 namespace {
 
-constexpr std::size_t BlockSize = 1 << 16;
+// A mebibyte a write: the file system takes larger blocks for much less than
+// 64 KiB ones (a tenth of a batch's time for the text report).
+constexpr std::size_t BlockSize = 1 << 20;
 
 void Flush(OutputSink& sink) {
   if (sink.pending.empty() || sink.failed) {
@@ -58,6 +60,23 @@ void WriteOutput(OutputSink& sink, std::string_view text) {
   } else {
     sink.pending += text;
   }
+  if (sink.pending.size() >= BlockSize) Flush(sink);
+}
+
+void WriteCp850Lines(OutputSink& sink, std::span<const std::string> lines) {
+  // The converted text holds no control character for a terminal to obey.
+  // The room of the longest text first (four bytes a byte and the line
+  // ends), then each line written in place, the rest cut back.
+  std::size_t room = 0;
+  for (const std::string& line : lines) room += 4 * line.size() + 1;
+  const std::size_t start = sink.pending.size();
+  sink.pending.resize(start + room);
+  char* to = sink.pending.data() + start;
+  for (const std::string& line : lines) {
+    to = WriteCp850AsVisibleUtf8(to, line);
+    *to++ = '\n';
+  }
+  sink.pending.resize(static_cast<std::size_t>(to - sink.pending.data()));
   if (sink.pending.size() >= BlockSize) Flush(sink);
 }
 

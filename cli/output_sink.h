@@ -7,6 +7,7 @@
 // escapes (platform/cp850.h, VisibleControls); text reports show them so
 // wherever they go, CSV and JSON written to a file carry them by their own
 // rules.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ struct OutputSink {
 // False, after the message, when the file cannot be created.
 bool OpenOutput(OutputSink& sink, const std::string& typedName);
 void WriteOutput(OutputSink& sink, std::string_view text);
+// Lines of a report (CP850), each as visible UTF-8 (Cp850ToVisibleUtf8)
+// and a line end, converted straight into what goes out.
+void WriteCp850Lines(OutputSink& sink, std::span<const std::string> lines);
 // Sends what is left and closes the file; false, after the message, when
 // something could not be written.
 bool CloseOutput(OutputSink& sink);

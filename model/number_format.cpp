@@ -170,6 +170,16 @@ bool QuickRoundedDigits(double x, int d, uint64_t& rounded) {
   if (shift > 120) return false;
   const unsigned __int128 whole = scaled >> shift;
   if (whole >= QuickDigitsLimit) return false;
+  if (shift >= 7) {
+    // The part below the unit moved to the top bits: the half is then 2^127
+    // and the margin 2^121, whatever the shift.
+    const unsigned __int128 rest = scaled << (128 - shift);
+    constexpr unsigned __int128 Half = static_cast<unsigned __int128>(1) << 127;
+    constexpr unsigned __int128 Margin = static_cast<unsigned __int128>(1) << 121;
+    if (rest != Half && rest + Margin >= Half && rest <= Half + Margin) return false;
+    rounded = static_cast<uint64_t>(whole) + (rest >= Half ? 1 : 0);
+    return true;
+  }
   const unsigned __int128 rest = scaled - (whole << shift);
   const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
   const unsigned __int128 margin = shift >= 7 ? static_cast<unsigned __int128>(1) << (shift - 7) : 1;
@@ -179,37 +189,49 @@ bool QuickRoundedDigits(double x, int d, uint64_t& rounded) {
   return true;
 }
 
-// The text of FixedForm from its rounded digits, after `blanks` blanks.
-std::string FixedText(bool negative, uint64_t rounded, int d, int blanks = 0) {
-  char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits, rounded).ptr;
-  const int count = static_cast<int>(end - digits);
-  std::string text;
-  text.reserve(static_cast<std::size_t>(blanks + std::max(count, d + 1) + 2));
-  text.append(static_cast<std::size_t>(blanks), ' ');
-  if (negative) text += '-';
-  if (count <= d) {
-    text += '0';
-    if (d > 0) {
-      text += '.';
-      text.append(static_cast<std::size_t>(d - count), '0');
-      text.append(digits, end);
-    }
-    return text;
+// The text of FixedForm from its rounded digits, right-aligned in `width`
+// columns (FormatReal's, at most 40), added at the end of `out`: written
+// from the right end of a buffer (the decimals, the point, the whole part,
+// the sign, the blanks), appended once.
+void AppendFixedText(std::string& out, bool negative, uint64_t rounded, int d, int width = 0) {
+  // 40 blanks, the sign, 15 digits or 18 decimals after "0." at most.
+  static constexpr char Pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char text[96];
+  char* const end = text + sizeof text;
+  char* to = end;
+  // Two digits at a time from the last one: half the divisions.
+  auto pair = [&] {
+    to -= 2;
+    std::memcpy(to, Pairs + 2 * (rounded % 100), 2);
+    rounded /= 100;
+  };
+  int decimals = d;
+  for (; decimals >= 2; decimals -= 2) pair();
+  if (decimals == 1) {
+    *--to = static_cast<char>('0' + rounded % 10);
+    rounded /= 10;
   }
-  text.append(digits, digits + count - d);
-  if (d > 0) {
-    text += '.';
-    text.append(digits + count - d, end);
+  if (d > 0) *--to = '.';
+  while (rounded >= 100) pair();
+  if (rounded >= 10) {
+    pair();
+  } else {
+    *--to = static_cast<char>('0' + rounded);
   }
-  return text;
+  if (negative) *--to = '-';
+  const int blanks = std::clamp(width - static_cast<int>(end - to), 0, 40);
+  to -= blanks;
+  std::fill_n(to, blanks, ' ');
+  out.append(to, static_cast<std::size_t>(end - to));
 }
 
-// The length of FixedText(negative, rounded, d) without blanks.
-int FixedWidth(bool negative, uint64_t rounded, int d) {
-  int count = 1;
-  while (count < 19 && rounded >= PowersOfTen[count]) ++count;
-  return (negative ? 1 : 0) + std::max(count, d + 1) + (d > 0 ? 1 : 0);
+std::string FixedText(bool negative, uint64_t rounded, int d) {
+  std::string text;
+  AppendFixedText(text, negative, rounded, d);
+  return text;
 }
 
 // Optional "-", the integer part, and when d > 0 a "." and d digits.
@@ -239,10 +261,11 @@ std::string FixedForm(double x, int d) {
 }
 
 // Blanks the zeros after the decimal point from the right end, and the point
-// itself when only zeros followed it; the width stays.
-void BlankTrailingZeros(std::string& text) {
+// itself when only zeros followed it, in the text from `start` on; the
+// width stays.
+void BlankTrailingZeros(std::string& text, std::size_t start) {
   std::size_t point = text.rfind('.');
-  if (point == std::string::npos || point + 1 == text.size()) return;
+  if (point == std::string::npos || point < start || point + 1 == text.size()) return;
   for (std::size_t i = point + 1; i < text.size(); ++i) {
     if (text[i] < '0' || text[i] > '9') return;
   }
@@ -254,28 +277,47 @@ void BlankTrailingZeros(std::string& text) {
 }  // namespace
 
 std::string FormatReal(double x, const NumberFormatSettings& f) {
-  if (x == 0 && !f.writeNullValues) return Replicate(' ', f.totalWidth);
+  std::string text;
+  AppendFormattedReal(text, x, f);
+  return text;
+}
+
+void AppendFormattedReal(std::string& out, double x, const NumberFormatSettings& f) {
+  if (x == 0 && !f.writeNullValues) {
+    out += Replicate(' ', f.totalWidth);
+    return;
+  }
   if (f.floatingNotation) {
     int width = f.totalWidth - 1;
-    return Cut(" " + PadLeft(ScientificText(x, width - 8), width));
+    out += Cut(" " + PadLeft(ScientificText(x, width - 8), width));
+    return;
   }
   int d = std::clamp<int>(f.digitsAfter, 0, static_cast<int>(MaxTextLength));
-  std::string text;
-  if (uint64_t rounded = 0; f.totalWidth <= 40 && QuickRoundedDigits(x, d, rounded)) {
-    // The text and its blanks in one string: PadLeft(FixedForm(x, d)).
-    const int length = FixedWidth(x < 0, rounded, d);
-    text = FixedText(x < 0, rounded, d, std::max(0, f.totalWidth - length));
+  const std::size_t start = out.size();
+  // 0 is written the quick way too: "0.0000", without a sign.
+  if (uint64_t rounded = 0;
+      f.totalWidth <= 40 && (x == 0 ? d <= 18 : QuickRoundedDigits(x, d, rounded))) {
+    // The text and its blanks at once: PadLeft(FixedForm(x, d)).
+    AppendFixedText(out, x < 0, rounded, d, f.totalWidth);
   } else {
-    text = PadLeft(FixedForm(x, d), f.totalWidth);
+    out += PadLeft(FixedForm(x, d), f.totalWidth);
   }
-  if (!f.writeTrailingZeros && d > 0) BlankTrailingZeros(text);
-  return Cut(std::move(text));
+  if (!f.writeTrailingZeros && d > 0) BlankTrailingZeros(out, start);
+  if (out.size() - start > MaxTextLength) out.resize(start + MaxTextLength);
 }
 
 std::string FormatInteger(int16_t n, const NumberFormatSettings& format) {
   int width = format.digitsBefore + 2;
   if (n == 0 && !format.writeNullValues) return Replicate(' ', width);
-  return PadLeft(std::to_string(n), width);
+  // PadLeft(std::to_string(n), width) in one string.
+  char digits[8];
+  char* const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  const int length = static_cast<int>(end - digits);
+  if (width <= length) return std::string(digits, static_cast<std::size_t>(length));
+  if (width > static_cast<int>(MaxTextLength)) return PadLeft(std::string(digits, end - digits), width);
+  std::string text(static_cast<std::size_t>(width), ' ');
+  std::copy(digits, end, text.end() - length);
+  return text;
 }
 
 std::string CountText(long count, const char* singular, const char* plural) {
@@ -314,11 +356,8 @@ std::string Replicate(char ch, int count) {
 std::string PadRight(const std::string& s, int width) {
   const std::size_t length = std::min(s.size(), MaxTextLength);
   if (width <= static_cast<int>(length)) return s.substr(0, length);
-  const std::size_t total = std::min<std::size_t>(width, MaxTextLength);
-  std::string text;
-  text.reserve(total);
-  text.append(s, 0, length);
-  text.append(total - length, ' ');
+  std::string text(std::min<std::size_t>(width, MaxTextLength), ' ');
+  std::memcpy(text.data(), s.data(), length);
   return text;
 }
 
@@ -328,10 +367,8 @@ std::string PadLeft(const std::string& s, int width) {
   // The blanks first, as many as fit, then what of `s` still fits.
   const std::size_t blanks = std::min<std::size_t>(width - length, MaxTextLength);
   const std::size_t total = std::min(blanks + length, MaxTextLength);
-  std::string text;
-  text.reserve(total);
-  text.append(blanks, ' ');
-  text.append(s, 0, total - blanks);
+  std::string text(total, ' ');
+  std::memcpy(text.data() + blanks, s.data(), total - blanks);
   return text;
 }
 

@@ -37,6 +37,8 @@ constexpr int16_t ColumnWidthOf(const NumberFormatSettings& format) {
 // Numbers written under `format` (the program's NumberFormat for the
 // listings, a variant of it for a form or the graph).
 std::string FormatReal(double x, const NumberFormatSettings& format);
+// The same text added at the end of `out`, where a line is being built.
+void AppendFormattedReal(std::string& out, double x, const NumberFormatSettings& format);
 std::string FormatInteger(int16_t n, const NumberFormatSettings& format);
 
 // The scientific text of listings and files: a "-" for a negative value or a

@@ -106,6 +106,11 @@ bool DecodeUtf8(std::string_view text, std::size_t& i, char32_t& codePoint) {
 std::string Utf8ToCp850(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
+  AppendUtf8AsCp850(out, utf8);
+  return out;
+}
+
+void AppendUtf8AsCp850(std::string& out, std::string_view utf8) {
   for (size_t i = 0; i < utf8.size();) {
     // ASCII, most of any text, as it is.
     std::size_t run = i;
@@ -121,7 +126,6 @@ std::string Utf8ToCp850(std::string_view utf8) {
     uint8_t b;
     if (UnicodeToCp850(cp, b)) out += static_cast<char>(b);
   }
-  return out;
 }
 
 std::string CodePointToUtf8(char32_t codePoint) {
@@ -245,30 +249,72 @@ const std::array<VisibleByte, 256>& VisibleBytes() {
   return table;
 }
 
+// Eight times the visible text of each byte, the first 8 x length bytes of
+// its entry: a run of one byte (a rule of a report) at once.
+struct VisibleRun {
+  char bytes[32] = {};
+};
+
+const std::array<VisibleRun, 256>& VisibleRuns() {
+  static const std::array<VisibleRun, 256> table = [] {
+    std::array<VisibleRun, 256> t{};
+    const std::array<VisibleByte, 256>& one = VisibleBytes();
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8; ++k)
+        std::memcpy(t[b].bytes + k * one[b].length, one[b].bytes, one[b].length);
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
-void AppendCp850AsVisibleUtf8(std::string& out, std::string_view cp850) {
+char* WriteCp850AsVisibleUtf8(char* to, std::string_view cp850) {
   const std::array<VisibleByte, 256>& table = VisibleBytes();
+  const std::array<VisibleRun, 256>& runs = VisibleRuns();
+  const char* const from = cp850.data();
   const std::size_t size = cp850.size();
-  // Room for the longest text, four bytes a byte, cut back at the end.
-  const std::size_t start = out.size();
-  out.resize(start + 4 * size);
-  char* to = out.data() + start;
-  std::size_t i = 0;
-  while (i < size) {
-    // Printable ASCII, most of a report, eight bytes at a time.
-    std::size_t run = i;
-    while (size - run >= 8 && AllPrintableAscii(cp850.data() + run)) run += 8;
-    while (run < size && static_cast<unsigned char>(cp850[run] - 0x20) < 0x5F) ++run;
-    std::memcpy(to, cp850.data() + i, run - i);
-    to += run - i;
-    for (i = run; i < size && static_cast<unsigned char>(cp850[i] - 0x20) >= 0x5F; ++i) {
-      const VisibleByte& v = table[static_cast<unsigned char>(cp850[i])];
-      std::memcpy(to, v.bytes, sizeof v.bytes);  // all four: the next ones overwrite the rest
+  // Each byte writes its four bytes (the next ones overwrite the rest), a
+  // run its 32: never beyond four bytes a byte.
+  auto byTable = [&](std::size_t i, std::size_t end) {
+    for (; i < end; ++i) {
+      const VisibleByte& v = table[static_cast<unsigned char>(from[i])];
+      std::memcpy(to, v.bytes, sizeof v.bytes);
       to += v.length;
     }
+  };
+  // Eight bytes at a time: printable ASCII, most of a report, copied as
+  // it is checked; eight equal bytes (a rule) at once; the others (a
+  // letter with an accent) each by the table.
+  std::size_t i = 0;
+  for (; size - i >= 8; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, from + i, sizeof w);
+    const auto first = static_cast<unsigned char>(from[i]);
+    if (AllPrintableAscii(from + i)) {
+      std::memcpy(to, from + i, 8);
+      to += 8;
+    } else if (w == first * 0x0101010101010101ULL) {
+      std::memcpy(to, runs[first].bytes, sizeof runs[first].bytes);
+      to += 8 * table[first].length;
+    } else {
+      byTable(i, i + 8);
+    }
   }
-  out.resize(static_cast<std::size_t>(to - out.data()));
+  byTable(i, size);
+  return to;
+}
+
+void AppendCp850AsVisibleUtf8(std::string& out, std::string_view cp850) {
+  // A piece at a time (a report line is one) into a buffer that holds its
+  // longest text, then appended once: `out` is neither filled ahead nor
+  // cut back.
+  constexpr std::size_t Piece = 128;
+  char buffer[4 * Piece];
+  for (std::size_t start = 0; start < cp850.size(); start += Piece) {
+    const char* const end = WriteCp850AsVisibleUtf8(buffer, cp850.substr(start, Piece));
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+  }
 }
 
 std::string Cp850ToVisibleUtf8(std::string_view cp850) {

@@ -28,6 +28,8 @@ std::string CodePointToUtf8(char32_t codePoint);
 
 // Whole strings. Characters without a CP850 byte are dropped.
 std::string Utf8ToCp850(std::string_view utf8);
+// The same, added at the end of `out`.
+void AppendUtf8AsCp850(std::string& out, std::string_view utf8);
 std::string Cp850ToUtf8(std::string_view cp850);
 
 // A UTF-8 text with its control characters shown as visible escapes, so
@@ -45,6 +47,9 @@ std::string Cp850ToVisibleUtf8(std::string_view cp850);
 // other byte by a table, so that a batch of reports costs no more than
 // writing them.
 void AppendCp850AsVisibleUtf8(std::string& out, std::string_view cp850);
+// The same written at `to`, which has room for four bytes a byte of
+// `cp850`; returns the end of what it wrote.
+char* WriteCp850AsVisibleUtf8(char* to, std::string_view cp850);
 
 // Source literals are UTF-8: "Mémoire"_cp is the CP850 text.
 inline std::string operator""_cp(const char* text, std::size_t length) {

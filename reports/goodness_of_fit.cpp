@@ -16,17 +16,17 @@ const char* const CsvNames[] = {"chi_square",  "df",          "p",       "hetero
 // "Déviance (G²) = 10.1198  6 ddl, p = 0.1197": its df are Pearson's.
 void AddCriteria(std::vector<std::string>& out, const ReportLayout& l, const FitCriteria& c) {
   std::string line = ReportLabel(l, "Déviance (G²)");
-  AppendColumn(line, ReportNumber(l, c.deviance.chiSquare));
+  AppendNumberColumn(line, l, c.deviance.chiSquare);
   AppendToLine(line, c.deviance.df > 0 ? "  " + std::to_string(c.deviance.df) +
                                              " ddl, p = " + Trim(ReportNumber(l, c.deviance.pValue))
                                        : "  aucun degré de liberté"_cp);
   out.push_back(std::move(line));
   line = ReportLabel(l, "AIC");
-  AppendColumn(line, ReportNumber(l, c.aic));
+  AppendNumberColumn(line, l, c.aic);
   out.push_back(std::move(line));
 }
 
-std::string LimitsRuleText(const LimitsBasis& basis, bool profileLimits) {
+const char* LimitsRuleText(const LimitsBasis& basis, bool profileLimits) {
   if (profileLimits)
     return basis.heterogeneityApplied
                ? "Limites : 2 (lmax - l) / facteur = Quantile², loi de Student"
@@ -43,14 +43,14 @@ void AddGoodnessOfFit(std::vector<std::string>& out, const ReportLayout& l,
                       const FitCriteria* criteria, bool profileLimits) {
   const bool tested = fit.df > 0;
   std::string line = ReportLabel(l, "Khi-deux");
-  AppendColumn(line, ReportNumber(l, fit.chiSquare));
+  AppendNumberColumn(line, l, fit.chiSquare);
   out.push_back(std::move(line));
   line = ReportLabel(l, "ddl");
-  AppendColumn(line, ReportCount(l, fit.df, l.width));
+  AppendCountColumn(line, l, fit.df, l.width);
   out.push_back(std::move(line));
   line = ReportLabel(l, "p");
   if (tested) {
-    AppendColumn(line, ReportNumber(l, fit.pValue));
+    AppendNumberColumn(line, l, fit.pValue);
   } else {
     AppendToLine(line, "non défini (aucun degré de liberté)"_cp);
   }
@@ -58,17 +58,20 @@ void AddGoodnessOfFit(std::vector<std::string>& out, const ReportLayout& l,
   if (criteria != nullptr) AddCriteria(out, l, *criteria);
   line = ReportLabel(l, "Facteur d'hétérogénéité");
   if (tested) {
-    AppendColumn(line, ReportNumber(l, fit.heterogeneity));
+    AppendNumberColumn(line, l, fit.heterogeneity);
     const std::string percent = ReportPercent(threshold);
-    AppendToLine(line, basis.heterogeneityApplied ? "  appliqué (p < "_cp + percent + ")"
-                                                  : "  non appliqué (p >= "_cp + percent + ")");
+    // Converted once: every curve's report says one of them.
+    static const std::string applied = "  appliqué (p < "_cp, notApplied = "  non appliqué (p >= "_cp;
+    AppendToLine(line, (basis.heterogeneityApplied ? applied : notApplied) + percent + ")");
   } else {
     AppendToLine(line, "non défini, non appliqué"_cp);
   }
   out.push_back(std::move(line));
-  out.push_back(l.rules.margin + Utf8ToCp850(LimitsRuleText(basis, profileLimits)));
+  line = ReportLineStart(l);
+  AppendUtf8AsCp850(line, LimitsRuleText(basis, profileLimits));
+  out.push_back(std::move(line));
   line = ReportLabel(l, "Quantile");
-  AppendColumn(line, ReportNumber(l, basis.quantile));
+  AppendNumberColumn(line, l, basis.quantile);
   if (basis.heterogeneityApplied) AppendToLine(line, "  Student à "_cp + std::to_string(fit.df) + " ddl");
   out.push_back(std::move(line));
 }

@@ -24,6 +24,12 @@ LimitSide ProfileSide(LimitBound bound, double log, double value) {
   return bound == LimitBound::Bounded ? BoundedSide(log, value) : LimitSide{bound, 0, 0};
 }
 
+// Whether a cell of the tables is the number's ReportNumber: a
+// concentration beyond the doubles (0 or infinite) is not (ReportLimit).
+bool IsWrittenNumber(double value, bool concentration) {
+  return !concentration || (std::isfinite(value) && value != 0);
+}
+
 // One table, a row per x: x, then the columns of the concentration (or of
 // its log and standard error), then the limits when they exist. Headings
 // are CP850; a heading wider than the numbers widens its column.
@@ -32,44 +38,60 @@ void AddLethalTable(std::vector<std::string>& out, const ReportLayout& l,
                     const std::string& caption) {
   const bool limits =
       std::all_of(rows.begin(), rows.end(), [](const LethalRow& r) { return r.hasLimits; });
-  const std::vector<std::string> headings =
-      concentrations ? std::vector<std::string>{WithUnit(l, "CLx")}
-                     : std::vector<std::string>{"Log CLx", "Erreur type"};
-  out.push_back(l.rules.doubleRule);
-  if (!caption.empty()) out.push_back(l.rules.margin + caption);
-  std::string heading = l.rules.margin + PadLeft("CL", PercentWidth);
-  std::vector<int> widths;
-  for (const std::string& name : headings) {
-    widths.push_back(std::max(l.width, static_cast<int>(name.size())));
-    AppendColumn(heading, PadLeft(name, widths.back()));
+  // One heading of concentrations, or those of the logarithms and their
+  // standard error.
+  const std::string headings[2] = {concentrations ? WithUnit(l, "CLx") : std::string("Log CLx"),
+                                   concentrations ? std::string() : std::string("Erreur type")};
+  const std::size_t columns = concentrations ? 1 : 2;
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
+  if (!caption.empty()) out.push_back(ReportLineStart(l) + caption);
+  std::string heading = ReportLineStart(l);
+  heading += PadLeft("CL", PercentWidth);
+  int widths[2] = {};
+  for (std::size_t c = 0; c < columns; ++c) {
+    widths[c] = std::max(l.width, static_cast<int>(headings[c].size()));
+    AppendPaddedColumn(heading, headings[c], widths[c]);
   }
   if (limits)
     for (const char* name : {"Limite inf.", "Limite sup."})
-      AppendColumn(heading, PadLeft(name, l.width));
+      AppendPaddedColumn(heading, name, l.width);
   out.push_back(std::move(heading));
-  out.push_back(l.rules.rule);
+  out.push_back(ReportLineOf(l, l.rules.rule));
   // The concentrations written, for the notes of those beyond the doubles.
   std::vector<double> cells;
+  if (concentrations) cells.reserve(3 * rows.size());
   for (const LethalRow& r : rows) {
-    std::string line = l.rules.margin + PercentOfX(r.percent);
+    std::string line = ReportLineStart(l);
+    line += PercentOfX(r.percent);
     const double values[] = {concentrations ? r.concentration : r.logConcentration,
                              r.standardError};
-    for (std::size_t c = 0; c < widths.size(); ++c)
-      AppendColumn(line, PadLeft(concentrations ? ReportLimit(l, values[c]) : ReportNumber(l, values[c]),
-                                 widths[c]));
+    for (std::size_t c = 0; c < columns; ++c) {
+      if (widths[c] == l.width && IsWrittenNumber(values[c], concentrations)) {
+        AppendNumberColumn(line, l, values[c]);  // already as wide as its column
+      } else {
+        AppendColumn(line, PadLeft(concentrations ? ReportLimit(l, values[c])
+                                                  : ReportNumber(l, values[c]),
+                                   widths[c]));
+      }
+    }
     if (concentrations) cells.push_back(r.concentration);
     if (limits) {
       for (const LimitSide* side : {&r.lower, &r.upper}) {
-        AppendColumn(line, LimitCell(l, *side, concentrations));
+        const double value = concentrations ? side->value : side->log;
+        if (side->bound == LimitBound::Bounded && IsWrittenNumber(value, concentrations)) {
+          AppendNumberColumn(line, l, value);
+        } else {
+          AppendColumn(line, LimitCell(l, *side, concentrations));
+        }
         if (concentrations && side->bound == LimitBound::Bounded) cells.push_back(side->value);
       }
     }
     out.push_back(std::move(line));
   }
-  if (!limits) out.push_back(l.rules.margin + UndefinedLimitsText());
-  for (const std::string& note : BeyondRangeNotes(cells)) out.push_back(l.rules.margin + note);
-  for (const std::string& note : LimitSideNotes(rows)) out.push_back(l.rules.margin + note);
-  out.push_back(l.rules.doubleRule);
+  if (!limits) out.push_back(ReportLineStart(l) + UndefinedLimitsText());
+  for (const std::string& note : BeyondRangeNotes(cells)) out.push_back(ReportLineStart(l) + note);
+  for (const std::string& note : LimitSideNotes(rows)) out.push_back(ReportLineStart(l) + note);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
 }
 
 }  // namespace

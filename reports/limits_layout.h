@@ -30,6 +30,9 @@ struct ReportLayout {
   ListingRules rules;
   int width = 11;     // of a number
   std::string unit;   // of the concentrations (CP850); empty: unnamed
+  // Lines of an earlier report whose room the new lines take (a batch of
+  // reports, one after the other); null: each line has room of its own.
+  std::vector<std::string>* spareLines = nullptr;
 };
 
 // "CL50 (mg/l)": a heading of concentrations (UTF-8 in the source) with the
@@ -53,9 +56,21 @@ constexpr int ReportExponentDigits = 2;
 // with as many digits as the column holds: " 3.812E-06", " 1.235E+13". 0 and
 // the floating notation of "Format" are written as the format says.
 std::string ReportNumber(const ReportLayout& l, double x);
+// The same text added at the end of `out`.
+void AppendReportNumber(std::string& out, const ReportLayout& l, double x);
+// AppendColumn(line, ReportNumber(l, x)): the number as a column of the
+// line being built.
+void AppendNumberColumn(std::string& line, const ReportLayout& l, double x);
 // A count as the number format writes integers (also beyond 16 bits),
 // right-aligned in `width` columns.
 std::string ReportCount(const ReportLayout& l, long n, int width);
+// A new line: the margin, with room for the whole line, so that the
+// columns added to it never move it.
+std::string ReportLineStart(const ReportLayout& l);
+// A new line holding `text` (a rule), in the room of a spare line if any.
+std::string ReportLineOf(const ReportLayout& l, const std::string& text);
+// AppendColumn(line, ReportCount(l, n, width)).
+void AppendCountColumn(std::string& line, const ReportLayout& l, long n, int width);
 // The margin, the label (UTF-8 in the source) padded to its column, "= ".
 std::string ReportLabel(const ReportLayout& l, const char* utf8Label);
 // The margin and a text (UTF-8 in the source).

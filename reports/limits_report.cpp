@@ -19,10 +19,13 @@ namespace {
 void AddMethod(std::vector<std::string>& out, const ReportLayout& l,
                std::span<const DoseGroup> groups, const DoseResponseOptions& options,
                const DoseResponseResult& r, bool profile) {
-  out.push_back(
-      l.rules.margin + ModelText(options.model) +
-      (profile ? ", limites de vraisemblance à "_cp : ", limites fiducielles (Fieller) à "_cp) +
-      ReportPercent(options.level));
+  static const std::string likelihood = ", limites de vraisemblance à "_cp;
+  static const std::string fiducial = ", limites fiducielles (Fieller) à "_cp;
+  std::string line = ReportLineStart(l);
+  line += ModelText(options.model);
+  line += profile ? likelihood : fiducial;
+  line += ReportPercent(options.level);
+  out.push_back(std::move(line));
   out.push_back(ReportText(l, CovarianceText));
   AddAnalysedCounts(out, l, groups, options.control, r);
 }
@@ -39,34 +42,36 @@ void AddEstimates(std::vector<std::string>& out, const ReportLayout& l,
 
 void AddGroups(std::vector<std::string>& out, const ReportLayout& l, std::span<const DoseGroup> groups,
                const DoseResponseOptions& options, const DoseResponseResult& r) {
-  out.push_back(l.rules.doubleRule);
-  std::string heading = l.rules.margin + "N°"_cp;
-  AppendColumn(heading, PadLeft("log Conc.", l.width));
-  AppendColumn(heading, PadLeft("Animaux", ReportCountWidth));
-  AppendColumn(heading, PadLeft("Morts", ReportCountWidth));
-  for (const char* name : {"p obs.", "p calc.", "Khi-deux"}) AppendColumn(heading, PadLeft(name, l.width));
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
+  static const std::string number = "N°"_cp;
+  std::string heading = ReportLineStart(l) + number;
+  AppendPaddedColumn(heading, "log Conc.", l.width);
+  AppendPaddedColumn(heading, "Animaux", ReportCountWidth);
+  AppendPaddedColumn(heading, "Morts", ReportCountWidth);
+  for (const char* name : {"p obs.", "p calc.", "Khi-deux"}) AppendPaddedColumn(heading, name, l.width);
   out.push_back(std::move(heading));
-  out.push_back(l.rules.rule);
+  out.push_back(ReportLineOf(l, l.rules.rule));
   for (const GroupFit& g : r.groups) {
     const bool control = g.index < 0;
-    std::string line = l.rules.margin;
+    std::string line = ReportLineStart(l);
     if (control) {
       line += " T" + std::string(l.width, ' ');
-      AppendColumn(line, ReportCount(l, options.control.total, ReportCountWidth));
-      AppendColumn(line, ReportCount(l, options.control.killed, ReportCountWidth));
+      AppendCountColumn(line, l, options.control.total, ReportCountWidth);
+      AppendCountColumn(line, l, options.control.killed, ReportCountWidth);
     } else {
       const DoseGroup& d = groups[g.index];
-      line += PadLeft(std::to_string(g.index + 1), 2);
-      AppendColumn(line, ReportNumber(l, std::log10(d.concentration)));
-      AppendColumn(line, ReportCount(l, d.total, ReportCountWidth));
-      AppendColumn(line, ReportCount(l, d.killed, ReportCountWidth));
+      if (g.index + 1 < 10) line += ' ';  // PadLeft(std::to_string(g.index + 1), 2)
+      line += std::to_string(g.index + 1);
+      AppendNumberColumn(line, l, std::log10(d.concentration));
+      AppendCountColumn(line, l, d.total, ReportCountWidth);
+      AppendCountColumn(line, l, d.killed, ReportCountWidth);
     }
-    AppendColumn(line, ReportNumber(l, g.observed));
-    AppendColumn(line, ReportNumber(l, g.fitted));
-    AppendColumn(line, ReportNumber(l, g.chiSquare));
+    AppendNumberColumn(line, l, g.observed);
+    AppendNumberColumn(line, l, g.fitted);
+    AppendNumberColumn(line, l, g.chiSquare);
     out.push_back(std::move(line));
   }
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
 }
 
 }  // namespace
@@ -92,16 +97,16 @@ void AddModelAnalysis(std::vector<std::string>& out, const ReportLayout& l,
                       const DoseResponseResult& r, const ProfileLimitsResult* profile,
                       bool pointOnward) {
   if (r.outcome != FitOutcome::Ok) {
-    out.push_back(l.rules.margin + SentenceOf(r.outcome));
-    out.push_back(l.rules.doubleRule);
+    out.push_back(ReportLineStart(l) + SentenceOf(r.outcome));
+    out.push_back(ReportLineOf(l, l.rules.doubleRule));
     return;
   }
   AddMethod(out, l, groups, options, r, profile != nullptr);
-  if (r.fewPartialMortalities) out.push_back(l.rules.margin + FewPartialMortalitiesText());
+  if (r.fewPartialMortalities) out.push_back(ReportLineStart(l) + FewPartialMortalitiesText());
   if (pointOnward) out.push_back(ReportText(l, "Voir plus bas l'estimation sans modèle"));
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
   AddEstimates(out, l, options, r);
-  out.push_back(l.rules.rule);
+  out.push_back(ReportLineOf(l, l.rules.rule));
   const FitCriteria criteria{r.deviance, r.aic};
   AddGoodnessOfFit(out, l, r.fit, r.basis, options.heterogeneityThreshold, &criteria,
                    profile != nullptr);
@@ -110,10 +115,10 @@ void AddModelAnalysis(std::vector<std::string>& out, const ReportLayout& l,
   } else {
     // The profile's limits do not rest on g: it is given, its verdict is not.
     std::string line = ReportLabel(l, "g");
-    AppendColumn(line, ReportNumber(l, r.g));
+    AppendNumberColumn(line, l, r.g);
     out.push_back(std::move(line));
   }
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
   out.push_back("");
   if (profile == nullptr) {
     AddLethalTables(out, l, FiellerRows(r));
@@ -126,15 +131,11 @@ void AddModelAnalysis(std::vector<std::string>& out, const ReportLayout& l,
 
 }  // namespace
 
-std::vector<std::string> LimitsReportLines(const std::string& title,
-                                           std::span<const DoseGroup> groups,
-                                           const LimitsSettings& settings,
-                                           const CurveLimits& limits,
-                                           const NumberFormatSettings& format,
-                                           const std::string& unit) {
-  ReportLayout l = MakeReportLayout(format);
-  l.unit = unit;
-  std::vector<std::string> out;
+namespace {
+
+void AddLimitsReport(std::vector<std::string>& out, const ReportLayout& l, const std::string& title,
+                     std::span<const DoseGroup> groups, const LimitsSettings& settings,
+                     const CurveLimits& limits) {
   out.reserve(96);  // a model's report, without a copy of its lines
   AddReportHeading(out, l, title);
   if (limits.hasAverage) {
@@ -149,6 +150,34 @@ std::vector<std::string> LimitsReportLines(const std::string& title,
                             {.headed = limits.hasFit, .counted = afterFit});
   }
   EndReport(out);
+}
+
+}  // namespace
+
+void FillLimitsReport(ReportLineStore& store, const std::string& title,
+                      std::span<const DoseGroup> groups, const LimitsSettings& settings,
+                      const CurveLimits& limits, const NumberFormatSettings& format,
+                      const std::string& unit) {
+  ReportLayout l = MakeReportLayout(format);
+  l.unit = unit;
+  // The lines with room of their own lend it to the new ones.
+  for (std::string& line : store.lines)
+    if (line.capacity() >= ReportLineWidth) store.spare.push_back(std::move(line));
+  store.lines.clear();
+  l.spareLines = &store.spare;
+  AddLimitsReport(store.lines, l, title, groups, settings, limits);
+}
+
+std::vector<std::string> LimitsReportLines(const std::string& title,
+                                           std::span<const DoseGroup> groups,
+                                           const LimitsSettings& settings,
+                                           const CurveLimits& limits,
+                                           const NumberFormatSettings& format,
+                                           const std::string& unit) {
+  ReportLayout l = MakeReportLayout(format);
+  l.unit = unit;
+  std::vector<std::string> out;
+  AddLimitsReport(out, l, title, groups, settings, limits);
   return out;
 }
 

@@ -42,6 +42,19 @@ std::vector<std::string> LimitsReportLines(const std::string& title,
                                            const NumberFormatSettings& format,
                                            const std::string& unit = std::string());
 
+// The lines of the reports of a batch, one report after the other: the
+// last one's, whose room the next one's lines take again.
+struct ReportLineStore {
+  std::vector<std::string> lines;
+  std::vector<std::string> spare;
+};
+
+// The same lines in `store.lines`, in place of the last report's.
+void FillLimitsReport(ReportLineStore& store, const std::string& title,
+                      std::span<const DoseGroup> groups, const LimitsSettings& settings,
+                      const CurveLimits& limits, const NumberFormatSettings& format,
+                      const std::string& unit = std::string());
+
 // The warning of a curve with fewer than two groups of partial mortality.
 std::string FewPartialMortalitiesText();
 // What the report says when g >= 1.

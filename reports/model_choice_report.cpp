@@ -40,14 +40,14 @@ void AddCriteriaRows(std::vector<std::string>& out, const ReportLayout& l,
                      const ModelAverageResult& a) {
   std::vector<int> widths;
   out.push_back(Heading(l, {"AIC", "Delta AIC", "Poids", "p Khi-deux", "p Déviance"_cp}, widths));
-  out.push_back(l.rules.rule);
+  out.push_back(ReportLineOf(l, l.rules.rule));
   for (const WeightedModel& m : a.models) {
     std::string line = l.rules.margin + NameCell(ModelKeyword(m.model));
     const std::string cells[] = {ReportNumber(l, m.aic), ReportNumber(l, m.delta),
                                  ReportNumber(l, m.weight), ProbabilityCell(l, m.fit.fit.pValue),
                                  ProbabilityCell(l, m.fit.deviance.pValue)};
     for (std::size_t c = 0; c < std::size(cells); ++c)
-      AppendColumn(line, PadLeft(cells[c], widths[c]));
+      AppendPaddedColumn(line, cells[c], widths[c]);
     out.push_back(line);
   }
 }
@@ -56,7 +56,7 @@ void AddMedianRows(std::vector<std::string>& out, const ReportLayout& l, const C
                    bool profile) {
   std::vector<int> widths;
   out.push_back(Heading(l, {WithUnit(l, "CL50"), "Limite inf.", "Limite sup."}, widths));
-  out.push_back(l.rules.rule);
+  out.push_back(ReportLineOf(l, l.rules.rule));
   std::vector<LethalRow> rows;
   std::vector<double> cells;
   bool asked = true;
@@ -124,20 +124,20 @@ void AddModelChoice(std::vector<std::string>& out, const ReportLayout& l,
     if (a.failedModel >= 0)
       out.push_back(ReportText(l, "Pas de moyenne des modèles : le modèle ") +
                     ModelKeyword(a.models[a.failedModel].model) + " n'a pas d'estimation"_cp);
-    out.push_back(l.rules.doubleRule);
+    out.push_back(ReportLineOf(l, l.rules.doubleRule));
     return;
   }
   AddMethod(out, l, groups, settings.model, limits);
   if (limits.fit.fewPartialMortalities) out.push_back(l.rules.margin + FewPartialMortalitiesText());
   if (pointOnward) out.push_back(ReportText(l, "Voir plus bas l'estimation sans modèle"));
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
   out.push_back(ReportText(l, "Choix du modèle"));
-  out.push_back(l.rules.rule);
+  out.push_back(ReportLineOf(l, l.rules.rule));
   AddCriteriaRows(out, l, a);
-  out.push_back(l.rules.rule);
+  out.push_back(ReportLineOf(l, l.rules.rule));
   AddMedianRows(out, l, limits, settings.limits == LimitsKind::Profile);
   AddHeterogeneity(out, l, a, settings.model.heterogeneityThreshold);
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
   out.push_back("");
   AddLethalTables(out, l, AverageRows(a), "Moyenne des modèles"_cp);
 }

@@ -20,7 +20,7 @@ std::string Plain(const ReportLayout& l, double x) { return Trim(ReportNumber(l,
 void AddValue(std::vector<std::string>& out, const ReportLayout& l, const char* label, double value,
               const std::string& note = "") {
   std::string line = ReportLabel(l, label);
-  AppendColumn(line, ReportNumber(l, value));
+  AppendNumberColumn(line, l, value);
   AppendToLine(line, note);
   out.push_back(line);
 }
@@ -58,24 +58,24 @@ void AddEstimateRows(std::vector<std::string>& out, const ReportLayout& l, const
   const std::string lc50 = WithUnit(l, "CL50");
   const int nameWidth = std::max(NameWidth, static_cast<int>(lc50.size()));
   std::string heading = l.rules.margin + std::string(nameWidth, ' ');
-  for (const char* name : names) AppendColumn(heading, PadLeft(name, l.width));
+  for (const char* name : names) AppendPaddedColumn(heading, name, l.width);
   out.push_back(heading);
-  out.push_back(l.rules.rule);
+  out.push_back(ReportLineOf(l, l.rules.rule));
   std::string logRow = l.rules.margin + PadRight("Log CL50", nameWidth);
   std::string row = l.rules.margin + PadRight(lc50, nameWidth);
   AppendColumn(logRow, ReportNumber(l, r.logLc50));
   AppendColumn(logRow, ReportNumber(l, r.standardError));
-  AppendColumn(row, ReportNumber(l, r.lc50));
+  AppendNumberColumn(row, l, r.lc50);
   AppendColumn(row, std::string(static_cast<std::size_t>(l.width), ' '));
   if (r.limitsDefined) {
     AppendColumn(logRow, ReportNumber(l, r.logLower));
     AppendColumn(logRow, ReportNumber(l, r.logUpper));
-    AppendColumn(row, ReportNumber(l, r.lower));
-    AppendColumn(row, ReportNumber(l, r.upper));
+    AppendNumberColumn(row, l, r.lower);
+    AppendNumberColumn(row, l, r.upper);
   }
   out.push_back(logRow);
   out.push_back(TrimRight(row));
-  out.push_back(l.rules.rule);
+  out.push_back(ReportLineOf(l, l.rules.rule));
   if (r.limitsDefined) {
     AddValue(out, l, "Quantile", r.quantile, "  loi normale");
   } else {
@@ -88,36 +88,36 @@ void AddEstimateRows(std::vector<std::string>& out, const ReportLayout& l, const
 void AddGroupTable(std::vector<std::string>& out, const ReportLayout& l, const SpearmanKarberResult& r,
                    bool withControl) {
   const bool trimmed = r.status == SpearmanKarberStatus::Ok;
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
   std::string heading = l.rules.margin + PadLeft("log Conc.", l.width);
-  AppendColumn(heading, PadLeft("Animaux", ReportCountWidth));
-  AppendColumn(heading, PadLeft("Morts", ReportCountWidth));
+  AppendPaddedColumn(heading, "Animaux", ReportCountWidth);
+  AppendPaddedColumn(heading, "Morts", ReportCountWidth);
   std::vector<const char*> names = {"p obs.", "p lissée"};
   if (withControl) names.push_back("p corrigée");
   if (trimmed) names.push_back("p tronquée");
-  for (const char* name : names) AppendColumn(heading, PadLeft(Utf8ToCp850(name), l.width));
+  for (const char* name : names) AppendPaddedColumn(heading, Utf8ToCp850(name), l.width);
   out.push_back(heading);
-  out.push_back(l.rules.rule);
+  out.push_back(ReportLineOf(l, l.rules.rule));
   for (std::size_t i = 0; i < r.groups.size(); ++i) {
     const SpearmanKarberGroup& g = r.groups[i];
     std::string line = l.rules.margin + ReportNumber(l, g.logConcentration);
-    AppendColumn(line, ReportCount(l, g.total, ReportCountWidth));
-    AppendColumn(line, ReportCount(l, g.killed, ReportCountWidth));
-    AppendColumn(line, ReportNumber(l, g.observed));
-    AppendColumn(line, ReportNumber(l, g.smoothed));
-    if (withControl) AppendColumn(line, ReportNumber(l, g.adjusted));
+    AppendCountColumn(line, l, g.total, ReportCountWidth);
+    AppendCountColumn(line, l, g.killed, ReportCountWidth);
+    AppendNumberColumn(line, l, g.observed);
+    AppendNumberColumn(line, l, g.smoothed);
+    if (withControl) AppendNumberColumn(line, l, g.adjusted);
     const int k = static_cast<int>(i);
     if (trimmed && k > r.lowerGroup && k < r.upperGroup)
-      AppendColumn(line, ReportNumber(l, (g.adjusted - r.trim) / (1 - 2 * r.trim)));
+      AppendNumberColumn(line, l, (g.adjusted - r.trim) / (1 - 2 * r.trim));
     out.push_back(line);
   }
   if (trimmed) {
-    out.push_back(l.rules.rule);
+    out.push_back(ReportLineOf(l, l.rules.rule));
     out.push_back(ReportText(l, "Zone tronquée : log Conc. de ") +
                   Plain(l, r.trimmedCurve.front().logConcentration) + " \x85 " +
                   Plain(l, r.trimmedCurve.back().logConcentration));
   }
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
 }
 
 void AddSpearmanKarber(std::vector<std::string>& out, const ReportLayout& l, const SpearmanKarberResult& r,
@@ -125,14 +125,14 @@ void AddSpearmanKarber(std::vector<std::string>& out, const ReportLayout& l, con
   if (r.status != SpearmanKarberStatus::Ok) {
     out.push_back(l.rules.margin + SentenceOf(r.status));
     if (!RefusedOnTheCurve(r.status)) {
-      out.push_back(l.rules.doubleRule);
+      out.push_back(ReportLineOf(l, l.rules.doubleRule));
       return;
     }
   }
   AddSmoothing(out, l, r, withControl);
   AddTrim(out, l, r);
   if (r.status == SpearmanKarberStatus::Ok) {
-    out.push_back(l.rules.doubleRule);
+    out.push_back(ReportLineOf(l, l.rules.doubleRule));
     AddEstimateRows(out, l, r);
   }
   AddGroupTable(out, l, r, withControl);
@@ -166,7 +166,7 @@ void AddBinomialInterval(std::vector<std::string>& out, const ReportLayout& l,
                          const BinomialIntervalResult& b, bool withControl) {
   if (withControl) out.push_back(ReportText(l, "Le témoin n'intervient pas dans l'intervalle"));
   if (b.status != BinomialStatus::Ok) out.push_back(l.rules.margin + SentenceOf(b.status));
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
   const bool below = !std::isnan(b.noneKilledConcentration);
   const bool above = !std::isnan(b.allKilledConcentration);
   std::string formula = "  = 1";
@@ -182,7 +182,7 @@ void AddBinomialInterval(std::vector<std::string>& out, const ReportLayout& l,
   }
   if (b.status == BinomialStatus::Ok) {
     std::string line = l.rules.margin + PadRight(WithUnit(l, "CL50"), ReportLabelWidth) + "= ";
-    AppendColumn(line, ReportNumber(l, b.lc50));
+    AppendNumberColumn(line, l, b.lc50);
     AppendToLine(line, "  moyenne géométrique"_cp);
     out.push_back(line);
     AddValue(out, l, "Log CL50", b.logLc50);
@@ -201,7 +201,7 @@ void AddBinomialInterval(std::vector<std::string>& out, const ReportLayout& l,
   } else {
     out.push_back(ReportText(l, "La CL50 est sous ") + Plain(l, b.upper) + " avec cette confiance");
   }
-  out.push_back(l.rules.doubleRule);
+  out.push_back(ReportLineOf(l, l.rules.doubleRule));
 }
 
 }  // namespace

@@ -51,4 +51,22 @@ TEST(Cp850, ControlCharactersShowAsVisibleEscapes) {
   EXPECT_EQ(Cp850ToVisibleUtf8("T\x1b\x82\x10\x7f"), "T\\x1Bé\\x10\\x7F");
 }
 
+// A batch of reports goes through the conversion eight bytes at a time:
+// ASCII, runs of one byte (a rule) and mixed words, at every alignment and
+// across its pieces, must give what each byte gives alone.
+TEST(Cp850, VisibleUtf8OfLongTextsIsThatOfEachByte) {
+  std::string text;
+  for (int b = 0; b < 256; ++b) {
+    text += std::string(static_cast<std::size_t>(b % 5), 'a');  // shifts the next run
+    text += std::string(static_cast<std::size_t>(1 + b % 19), static_cast<char>(b));
+    text += "      Log CL50 = 1.8753";
+  }
+  std::string expected;
+  for (char c : text) expected += Cp850ToVisibleUtf8(std::string(1, c));
+  EXPECT_EQ(Cp850ToVisibleUtf8(text), expected);
+  std::string written(4 * text.size(), '\0');
+  written.resize(static_cast<std::size_t>(WriteCp850AsVisibleUtf8(written.data(), text) - written.data()));
+  EXPECT_EQ(written, expected);
+}
+
 }  // namespace cl50

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "model/number_format.h"
 
@@ -91,6 +96,33 @@ TEST(FormatReal, FloatingNotationWithoutDecimalsKeepsOneDigitAfterThePoint) {
 TEST(FormatReal, FloatingNotationHasAtMost18Digits) {
   const NumberFormatSettings format{.totalWidth = 30, .digitsAfter = 20, .floatingNotation = true};
   EXPECT_EQ(FormatReal(0.1, format), "     1.00000000000000006E-0001");
+}
+
+// Away from the halves, the fixed digits of the quick way are those of the
+// value's exact rounding (std::to_chars): random values of every size, signs,
+// decimals, whole numbers and the values just around 2^52 and 2^53.
+TEST(FormatReal, FixedDigitsAreTheValueRounded) {
+  std::mt19937_64 random(1935);
+  std::uniform_real_distribution<double> unit(1, 10);
+  std::uniform_int_distribution<int> exponent(-8, 14), decimals(0, 10);
+  std::vector<double> values = {4503599627370495.5, 4503599627370497.0, 9007199254740991.0, 3.0};
+  for (int k = 0; k < 100000; ++k)
+    values.push_back((k % 2 ? -1 : 1) * unit(random) * std::pow(10.0, exponent(random)));
+  for (double x : values) {
+    const int d = decimals(random);
+    if (std::fabs(x) * std::pow(10.0, d) >= 1e14) continue;  // beyond the quick way
+    char exact[400];
+    const std::string expected(exact, std::to_chars(exact, exact + sizeof exact, x,
+                                                    std::chars_format::fixed, d).ptr);
+    // A value near a half goes the 18-digit way, which may differ by design.
+    const double scaled = std::fabs(x) * std::pow(10.0, d);
+    if (std::fabs(scaled - std::floor(scaled) - 0.5) < 0.01) continue;
+    NumberFormatSettings format;
+    format.digitsAfter = static_cast<int16_t>(d);
+    format.totalWidth = 40;
+    EXPECT_EQ(Trim(FormatReal(x, format)), expected)
+        << x << " " << d;
+  }
 }
 
 TEST(FormatReal, HugeValuesTurnScientificInFixedNotation) {

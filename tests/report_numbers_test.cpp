@@ -60,6 +60,63 @@ TEST(ReportNumber, FollowsTheChoicesOfFormat) {
             FormatReal(std::numeric_limits<double>::quiet_NaN(), NumberFormatSettings{}));
 }
 
+// The columns a report line is built with, appended in place, are what the
+// texts of ReportNumber, ReportCount and PadLeft would add: after a blank or
+// a letter, near the 80th column, in every format.
+TEST(ReportNumber, ColumnsAppendedInPlaceAreTheTextsAdded) {
+  NumberFormatSettings usual, floating, shortened, narrow, blanks;
+  floating.floatingNotation = true;
+  floating.totalWidth = ColumnWidthOf(floating);
+  shortened.writeTrailingZeros = false;
+  narrow.digitsAfter = 0;
+  narrow.totalWidth = 5;
+  blanks.writeNullValues = false;
+  const double values[] = {0.0, -0.0, 0.8879, -0.5, 1.0, 5.5e-5, 3.8e-6, 140.2723, -12345.6789,
+                           1234567.5, 1e300, std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(), 0.05, 0.99995};
+  const long counts[] = {0, 7, -3, 160, 32767, 40000, -40000};
+  for (const NumberFormatSettings& format : {usual, floating, shortened, narrow, blanks}) {
+    const ReportLayout l = MakeReportLayout(format);
+    for (const std::string& start :
+         {std::string("      p ="), std::string("  2.50 p = "), std::string(76, 'x')}) {
+      for (double x : values) {
+        std::string line = start, expected = start;
+        AppendNumberColumn(line, l, x);
+        AppendColumn(expected, ReportNumber(l, x));
+        EXPECT_EQ(line, expected) << x;
+        std::string text = start;
+        AppendFormattedReal(text, x, format);
+        EXPECT_EQ(text, start + FormatReal(x, format)) << x;
+      }
+      for (long n : counts) {
+        for (int width : {3, 8, 11, 90}) {
+          std::string line = start, expected = start;
+          AppendCountColumn(line, l, n, width);
+          AppendColumn(expected, ReportCount(l, n, width));
+          EXPECT_EQ(line, expected) << n << " " << width;
+        }
+      }
+      for (int width : {0, 4, 11, 79, 85, 200}) {
+        std::string line = start, expected = start;
+        AppendPaddedColumn(line, "Erreur type", width);
+        AppendColumn(expected, PadLeft("Erreur type", width));
+        EXPECT_EQ(line, expected) << width;
+      }
+    }
+  }
+}
+
+// Whole percentages are their digits, as printf's six decimals less their
+// zeros write them.
+TEST(ShortDecimal, WholeAndFractionalValues) {
+  const struct {
+    double x;
+    const char* text;
+  } cases[] = {{10, "10"}, {95, "95"}, {0, "0"}, {-0.0, "-0"}, {-5, "-5"}, {2.5, "2.5"},
+               {0.1234567, "0.123457"}, {99.9999999, "100"}, {1e14, "100000000000000"}};
+  for (const auto& c : cases) EXPECT_EQ(ShortDecimal(c.x), c.text) << c.x;
+}
+
 }  // namespace
 
 }  // namespace cl50

@@ -141,14 +141,32 @@ void ReportAddLine(const std::string& text) {
   Report.lines[Report.count++] = std::move(line);
 }
 
-void AppendToLine(std::string& line, const std::string& part) {
-  line += part;
-  if (line.size() > ReportLineWidth) line.resize(ReportLineWidth);
+void AppendToLine(std::string& line, std::string_view part) {
+  // Only what stays within the columns is copied.
+  if (line.size() >= ReportLineWidth) {
+    line.resize(ReportLineWidth);
+    return;
+  }
+  line.append(part.substr(0, ReportLineWidth - line.size()));
 }
 
-void AppendColumn(std::string& line, const std::string& part) {
+void AppendColumn(std::string& line, std::string_view part) {
   if (!line.empty() && line.back() != ' ' && !part.empty() && part.front() != ' ') line += ' ';
   AppendToLine(line, part);
+}
+
+void AppendPaddedColumn(std::string& line, std::string_view part, int width) {
+  // As PadLeft pads: at most 80 blanks, at most 80 characters in all.
+  const std::size_t length = std::min<std::size_t>(part.size(), ReportLineWidth);
+  if (width <= static_cast<int>(length)) {
+    AppendColumn(line, part.substr(0, length));
+    return;
+  }
+  const std::size_t blanks = std::min<std::size_t>(width - length, ReportLineWidth);
+  const std::size_t total = std::min<std::size_t>(blanks + length, ReportLineWidth);
+  // The column starts with a blank: none needs to part it from the one before.
+  line.append(blanks, ' ');
+  AppendToLine(line, part.substr(0, total - blanks));
 }
 
 std::string ReportLineText(int k) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/keys.h"
 #include "platform/text_encoding.h"
@@ -57,11 +58,14 @@ void ReportClear();
 void ReportAddLine(const std::string& text);
 // Appends `part` to a listing line and cuts the line to the report's 80
 // columns: a table too wide loses its right-hand part, never its alignment.
-void AppendToLine(std::string& line, const std::string& part);
+void AppendToLine(std::string& line, std::string_view part);
 // The same for a column of a table: a value wider than its column (a
 // number that widens its field) is kept apart from the column before by
 // one blank, so that two values never run together.
-void AppendColumn(std::string& line, const std::string& part);
+void AppendColumn(std::string& line, std::string_view part);
+// AppendColumn(line, PadLeft(part, width)): the blanks that right-align
+// `part` in its column go straight into the line.
+void AppendPaddedColumn(std::string& line, std::string_view part, int width);
 // Sets the heading of the report (see ReportBuffer), until it is cleared.
 void ReportSetHeading(const std::string& cp850);
 // Text of line k (1-based) as stored; empty outside 1..count.
