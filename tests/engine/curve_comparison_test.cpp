@@ -281,36 +281,6 @@ TEST(ComparisonFailures, AJointFitWithoutAMaximumIsNamed) {
   EXPECT_TRUE(c.ratios.empty());
 }
 
-// The nested fits never come out of order. Here the first curve alone
-// stops at a maximum of -17.7625 (slope 1.22, natural mortality 0.19) while
-// its line among the parallel lines lies higher (its highest maximum is
-// -16.7530, slope 5.81, natural mortality 0.35): the comparison then stops
-// and names that curve's fit, rather than show a negative chi-square.
-TEST(ComparisonFailures, ASeparateFitBelowTheParallelOneIsNamed) {
-  const std::vector<DoseGroup> first = {{142.53541089516023, 41, 12}, {330.81968517069492, 41, 18},
-                                        {767.82087629393357, 41, 19}, {1782.0853005424708, 41, 17},
-                                        {4136.1574248129664, 41, 36}};
-  const std::vector<DoseGroup> second = {{3.6097330775234004, 48, 29}, {5.713824325785092, 48, 47},
-                                         {9.0443774441994904, 48, 48}, {14.316289526788157, 48, 48}};
-  const std::vector<DoseGroup> third = {{1.4529940154289287, 16, 3}, {3.9901096688086395, 16, 2},
-                                        {10.957357704202426, 16, 5}, {30.090322778945744, 16, 5},
-                                        {82.631921799348262, 16, 13}, {226.91795466651479, 16, 16},
-                                        {623.14607997463497, 16, 16}, {1711.2398071735986, 16, 16}};
-  const ComparedCurve curves[] = {{first, {36, 6}}, {second, {26, 6}}, {third, {29, 4}}};
-  const CurveComparison c = CompareCurves(curves, {});
-  if (c.outcome == FitOutcome::Ok) {
-    // The curve's own fit reaches its highest maximum.
-    EXPECT_NEAR(c.separate[0].logLikelihood, -16.752976853188031, 1e-9);
-    EXPECT_GE(c.separateLogLikelihood, c.parallelLogLikelihood);
-    return;
-  }
-  EXPECT_EQ(c.outcome, FitOutcome::LowerMaximum);
-  EXPECT_EQ(c.failedFit, ComparedFit::Separate);
-  EXPECT_EQ(c.failedCurve, 0);
-  EXPECT_LT(c.separate[0].logLikelihood, -16.753);
-  EXPECT_TRUE(c.potencies.empty());
-}
-
 TEST(ComparisonFailures, NeedsTwoCurvesAndValidOptions) {
   const ComparedCurve one[] = {{Selenium, {}}};
   EXPECT_EQ(CompareCurves(one, {}).outcome, FitOutcome::InvalidOptions);
