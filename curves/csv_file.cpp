@@ -147,12 +147,14 @@ std::u32string CodePoints(std::string_view text) {
 }
 
 // A title or unit in CP850; `lost` counts the characters the code page does
-// not have. Control characters become blanks.
+// not have. Control characters become blanks. The symbols that DOS screens
+// drew for the control bytes ("•" for 7) are not characters of the code
+// page: kept as those bytes, they would be written back as control codes.
 std::string TextInCp850(std::string_view text, int& lost) {
   std::string cp850;
   for (char32_t codePoint : CodePoints(text)) {
     uint8_t byte = ' ';
-    if (codePoint >= 0x20 && !UnicodeToCp850(codePoint, byte)) {
+    if (codePoint >= 0x20 && (!UnicodeToCp850(codePoint, byte) || byte < 0x20 || byte == 0x7F)) {
       ++lost;
       continue;
     }

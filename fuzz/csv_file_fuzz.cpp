@@ -52,7 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string input = FuzzPath("DATA.csv");
   WriteFuzzFile(input, data, size);
   const CsvLoadResult result = LoadCsvFile(input);
-  Require(result.outcome != CsvLoad::IoFailed);
+  if (result.outcome == CsvLoad::IoFailed) {
+    // Only what the open refuses by its first bytes fails: a text in UTF-16
+    // or UTF-32, or a file that still bears the mark of a save cut short.
+    const int code = TakeIoResult();
+    Require(code == IoUtf16Text || code == IoUtf32Text || code == IoInterruptedSave);
+    return 0;
+  }
   const int64_t lines = LineCount(data, size);
   int64_t previous = 0;
   for (const FileProblem& row : result.refusedRows) {
