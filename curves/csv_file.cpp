@@ -154,7 +154,7 @@ std::string TextInCp850(std::string_view text, int& lost) {
   std::string cp850;
   for (char32_t codePoint : CodePoints(text)) {
     uint8_t byte = ' ';
-    if (codePoint >= 0x20 && (!UnicodeToCp850(codePoint, byte) || byte < 0x20 || byte == 0x7F)) {
+    if (codePoint >= 0x20 && (!UnicodeToCp850(codePoint, byte) || byte < 0x20)) {
       ++lost;
       continue;
     }

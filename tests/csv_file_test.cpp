@@ -282,17 +282,17 @@ TEST_F(CsvFile, Windows1252Titles) {
   EXPECT_EQ(result.notes.size(), 1u);  // the dash and the euro sign have no CP850 form
 }
 
-// A symbol that DOS screens drew for a control byte ("•", "♪", "⌂") is no
+// A symbol that DOS screens drew for a control byte ("•", "♪") is no
 // character of the code page: left out with a note, never kept as the
 // control byte that the writer would write back as such (the title would
-// not read back the same).
+// not read back the same). "⌂", the code page's 127, is one of its own.
 TEST_F(CsvFile, SymbolsOfTheControlBytesAreNotCharacters) {
   const CsvLoadResult result = Load(
       "curve,concentration,total,killed\n"
       "a \xE2\x80\xA2 b \xE2\x99\xAA \xE2\x8C\x82,1,10,2\n"
       "c \x95 d,1,10,2\n");
   ASSERT_EQ(result.outcome, CsvLoad::Loaded);
-  EXPECT_EQ(Titles(result), (std::vector<std::string>{"a  b  ", "c  d"}));
+  EXPECT_EQ(Titles(result), (std::vector<std::string>{"a  b  \x7F", "c  d"}));
   EXPECT_EQ(result.notes.size(), 2u);
 }
 
