@@ -26,7 +26,8 @@ constexpr int MethodOption = 1000;
 constexpr int TrimOption = 1001;
 constexpr int LimitsOption = 1002;
 
-const char HelpText[] =
+// The help, around the analysis options' lines (FitAnalysisOptionsHelp).
+const char HelpBefore[] =
     "Usage : cl50 fit [OPTION]... FICHIER...\n"
     "Analyse chaque courbe de chaque fichier : ajustement par le maximum de\n"
     "vraisemblance (probit, logit ou cloglog), CLx avec leurs limites de\n"
@@ -40,21 +41,8 @@ const char HelpText[] =
     "                           tronquée ; l'intervalle binomial sans mortalité\n"
     "                           partielle) ; avec un modèle, moins de deux\n"
     "                           mortalités partielles ajoutent l'estimation sans\n"
-    "                           modèle (text et json)\n"
-    "  -m, --model MODÈLE       probit, logit ou cloglog : comme --method\n"
-    "      --limits LIMITES     fieller (défaut) ou profile (profil de\n"
-    "                           vraisemblance) : les limites des CLx des modèles\n"
-    "      --trim A             troncature de tsk en %, de 0 à moins de 50, ou auto\n"
-    "                           (défaut : la plus petite qui convient)\n"
-    "  -l, --lc LISTE           les x des CLx, entre 0 et 100 (défaut 10,50,90)\n"
-    "  -L, --level NIVEAU       niveau de confiance en % (défaut 95)\n"
-    "  -C, --control ANIMAUX/MORTS\n"
-    "                           témoin des courbes qui n'en ont pas dans leur\n"
-    "                           fichier (défaut aucun)\n"
-    "  -H, --heterogeneity SEUIL\n"
-    "                           seuil d'hétérogénéité en % (défaut 5)\n"
-    "  -c, --curve N            la courbe N de chaque fichier (répétable, ou\n"
-    "                           N,M,...) ; par défaut toutes\n"
+    "                           modèle (text et json)\n";
+const char HelpAfter[] =
     "  -f, --format FORMAT      text (défaut : le rapport « Limites de confiance »),\n"
     "                           csv, csv2 (« ; » entre les champs et virgule\n"
     "                           décimale, pour les tableurs en français et\n"
@@ -208,10 +196,11 @@ int RunFitCommand(int argc, char** argv) {
                                          {"output", required_argument, nullptr, 'o'},
                                          {"help", no_argument, nullptr, HelpOption},
                                          {nullptr, 0, nullptr, 0}});
+  const std::string help = std::string(HelpBefore) + FitAnalysisOptionsHelp + HelpAfter;
   FitOptions options;
   bool formatGiven = false;
   const ParsedArguments parsed =
-      ParseArguments({Command, HelpText, (std::string(FitAnalysisShortOptions) + "f:d:o:h").c_str(),
+      ParseArguments({Command, help.c_str(), (std::string(FitAnalysisShortOptions) + "f:d:o:h").c_str(),
                       longOptions.data()},
                      argc, argv, [&](int key, const char* value) {
                        formatGiven = formatGiven || key == 'f';

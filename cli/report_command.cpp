@@ -39,7 +39,8 @@ constexpr int AuthorOption = 1102;
 constexpr int LanguageOption = 1103;
 constexpr int IgnoreUnitsOption = 1104;
 
-const char HelpText[] =
+// The help, around the analysis options' lines (FitAnalysisOptionsHelp).
+const char HelpBefore[] =
     "Usage : cl50 report [OPTION]... FICHIER... -o RAPPORT.pdf|RAPPORT.html\n"
     "Écrit en un document le rapport d'étude des courbes de chaque fichier :\n"
     "l'en-tête (titre, auteur, date, version du programme, chaque fichier d'entrée\n"
@@ -65,21 +66,8 @@ const char HelpText[] =
     "                           ou tsk (Spearman-Kärber tronquée ; l'intervalle\n"
     "                           binomial sans mortalité partielle) ; avec un\n"
     "                           modèle, moins de deux mortalités partielles\n"
-    "                           ajoutent l'estimation sans modèle\n"
-    "  -m, --model MODÈLE       probit, logit ou cloglog : comme --method\n"
-    "      --limits LIMITES     fieller (défaut) ou profile (profil de\n"
-    "                           vraisemblance) : les limites des CLx des modèles\n"
-    "      --trim A             troncature de tsk en %, de 0 à moins de 50, ou auto\n"
-    "                           (défaut : la plus petite qui convient)\n"
-    "  -l, --lc LISTE           les x des CLx, entre 0 et 100 (défaut 10,50,90)\n"
-    "  -L, --level NIVEAU       niveau de confiance en % (défaut 95)\n"
-    "  -C, --control ANIMAUX/MORTS\n"
-    "                           témoin des courbes qui n'en ont pas dans leur\n"
-    "                           fichier (défaut aucun)\n"
-    "  -H, --heterogeneity SEUIL\n"
-    "                           seuil d'hétérogénéité en % (défaut 5)\n"
-    "  -c, --curve N            la courbe N de chaque fichier (répétable, ou\n"
-    "                           N,M,...) ; par défaut toutes\n"
+    "                           ajoutent l'estimation sans modèle\n";
+const char HelpAfter[] =
     "  -h, --help               affiche cette aide et termine\n"
     "\n"
     "SOURCE_DATE_EPOCH (secondes depuis le 1er janvier 1970, UTC) fixe la date du\n"
@@ -238,9 +226,10 @@ bool ParseReport(int argc, char** argv, ParsedReport& report, int& status) {
                                          {"help", no_argument, nullptr, HelpOption},
                                          {nullptr, 0, nullptr, 0}});
   const std::string shortOptions = std::string(FitAnalysisShortOptions) + "o:h";
+  const std::string help = std::string(HelpBefore) + FitAnalysisOptionsHelp + HelpAfter;
   ReportOptions& options = report.options;
   const ParsedArguments parsed =
-      ParseArguments({Command, HelpText, shortOptions.c_str(), longOptions.data()}, argc, argv,
+      ParseArguments({Command, help.c_str(), shortOptions.c_str(), longOptions.data()}, argc, argv,
                      [&](int key, const char* value) { return HandleOption(options, key, value); });
   status = parsed.status;
   if (parsed.finished) return false;
