@@ -34,13 +34,18 @@ ColourMap EgaColourMap() {
 
 // libpng's simplified interface: no setjmp in our code, errors come back as
 // a zero result.
-png_image PaletteImage(int width, int height) {
+png_image ImageOf(int width, int height, png_uint_32 format) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.format = format;
+  return image;
+}
+
+png_image PaletteImage(int width, int height) {
+  png_image image = ImageOf(width, height, PNG_FORMAT_RGB_COLORMAP);
   image.colormap_entries = 16;
   return image;
 }
@@ -123,12 +128,7 @@ std::string PicturePng(const GraphicsPicture& picture, int width, int height) {
 
 std::string RgbPng(const std::vector<uint8_t>& rgb, int width, int height, double dotsPerInch) {
   if (width <= 0 || height <= 0 || rgb.size() != 3ul * width * height) return "";
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
+  png_image image = ImageOf(width, height, PNG_FORMAT_RGB);
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return "";
   std::string bytes(size, '\0');
