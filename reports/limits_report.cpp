@@ -174,11 +174,9 @@ std::vector<std::string> LimitsReportLines(const std::string& title,
                                            const CurveLimits& limits,
                                            const NumberFormatSettings& format,
                                            const std::string& unit) {
-  ReportLayout l = MakeReportLayout(format);
-  l.unit = unit;
-  std::vector<std::string> out;
-  AddLimitsReport(out, l, title, groups, settings, limits);
-  return out;
+  ReportLineStore store;
+  FillLimitsReport(store, title, groups, settings, limits, format, unit);
+  return std::move(store.lines);
 }
 
 }  // namespace cl50
