@@ -181,6 +181,9 @@ TEST_F(CompareCommand, DivergingSlopesTakeTheMeaningFromThePotency) {
 // One row per curve: the first without potency or ratio, the tests the
 // same on every row, the numbers the engine's to the last bit.
 TEST_F(CompareCommand, CsvHasARowPerCurve) {
+  // One date for the runs compared as csv and csv2, which may otherwise
+  // fall on either side of a second.
+  EnvironmentScope date("SOURCE_DATE_EPOCH", TestEpoch);
   const std::string file = Written("budworm.csv", CsvOfSet("budworm"));
   const ProcessResult r = RunCl50({"compare", "-f", "csv", file});
   ASSERT_EQ(r.status, 0) << r.err;

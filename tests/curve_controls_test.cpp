@@ -279,6 +279,9 @@ TEST_F(CurveControls, FitNamesTheRowsLeftOut) {
 // --control is ANIMAUX/MORTS, as the CSV and the dialog; the older order
 // still reads, with a warning.
 TEST_F(CurveControls, TheControlOptionIsAnimalsThenDeaths) {
+  // One date for the two runs compared, which may otherwise fall on either
+  // side of a second.
+  EnvironmentScope date("SOURCE_DATE_EPOCH", TestEpoch);
   WriteBytes(Path("b.csv"), "concentration,total,killed\n1,20,5\n2,20,9\n4,20,15\n");
   const ProcessResult now = RunCl50({"fit", "--format", "json", "--control", "20/2", Path("b.csv")});
   const ProcessResult old = RunCl50({"fit", "--format", "json", "--control", "2/20", Path("b.csv")});

@@ -658,6 +658,9 @@ TEST(FitCommand, TheProfileLimitsAreTheEnginesAndR) {
 // csv with ";" and a decimal comma, for every kind of row; a text holding
 // ";" is quoted, one holding "," is not.
 TEST(FitCommand, Csv2HoldsTheRowsOfCsvWithSemicolonsAndDecimalCommas) {
+  // One date for both runs, which may otherwise fall on either side of a
+  // second.
+  EnvironmentScope date("SOURCE_DATE_EPOCH", TestEpoch);
   ScratchDirectory dir;
   WriteBytes(dir / "t.csv", "curve,concentration,total,killed\n\"a;b, c\",1,10,1\n\"a;b, c\",2,10,4\n"
                             "\"a;b, c\",4,10,8\n");
